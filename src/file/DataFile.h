@@ -1,0 +1,162 @@
+#pragma once
+// Keyed data files: a flat file of named records behind a fixed header, a key list and an
+// index. Return files (.ta3), their backups (.bk3), module data files (.DAT) and help books
+// all use it.
+//
+// Layout (all integers little-endian, unsigned, no padding):
+//
+//   offset  size  field
+//   0       100   signature "Tolvar Data File, by Harrow Brook Software,Inc." then zero bytes
+//   100     4     version: 20 is written, 10 and 20 are read
+//   104     4     record count N
+//   108     2     version 20 only: length L of the header note, its zero byte included
+//   110     L     version 20 only: the note and its zero byte
+//   then    ...   key list: N keys in record order, each followed by a zero byte, then one more
+//                 zero byte (an empty key) ending the list; keys are upper case
+//   then    8*N   index: (offset from the start of the file, size) per record, 4 bytes each
+//   then    ...   the records' bytes back to back, in record order
+//   end     4     checksum: sum mod 2^32 of every whole 32-bit word before it (readers ignore it)
+//
+// CDataFile reads the key list and index at open and fetches record bytes on demand; it is
+// used read-only. CMemDataFile reads every record into memory and writes the file anew on save.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/PosixFile.h"
+
+namespace tolvar {
+
+class Settings;
+
+struct DataFileRecord {
+    std::string key;             // upper case
+    uint32_t offset = 0;         // CDataFile: where the bytes are in the file
+    uint32_t size = 0;
+    std::vector<uint8_t> bytes;  // CMemDataFile: the record itself
+};
+
+// What a save needs of the application: the settings that say a save is running ("CLOSED")
+// and whether auto-backup is on ("AUTOBACKUP"), the backup folder, and the auto-save-allowed
+// flag that keeps the auto-save timer out of a running save. Every member may be left empty.
+struct DataFileEnvironment {
+    Settings* settings = nullptr;
+    std::string autoBackupDir;
+    bool* autoSaveAllowed = nullptr;
+};
+
+class CDataFile {
+public:
+    static constexpr std::string_view kSignature = "Tolvar Data File, by Harrow Brook Software,Inc.";
+    static constexpr size_t kSignatureBytes = 100;
+    static constexpr size_t kHeaderBytes = 108;
+    static constexpr uint32_t kVersion = 20;
+    static constexpr uint32_t kOldVersion = 10;
+    static constexpr size_t kMaxKeyLength = 255;
+
+    enum class OpenMode { ReadOnlyShared, ReadWriteShared };
+
+    // Open results.
+    static constexpr int kOpened = 1;
+    static constexpr int kCannotOpen = -1;
+    static constexpr int kBadHeader = -2;
+    static constexpr int kBadBody = -3;
+
+    CDataFile() = default;
+    virtual ~CDataFile();
+    CDataFile(const CDataFile&) = delete;
+    CDataFile& operator=(const CDataFile&) = delete;
+
+    virtual int Open(const std::string& path, OpenMode mode = OpenMode::ReadOnlyShared);
+    virtual int Close(bool discard);
+    virtual int LoadIndex();
+
+    // The writing operations belong to CMemDataFile; a CDataFile answers 0.
+    virtual int Create(const std::string& path);
+    virtual int Save();
+    virtual int Save(const std::string& target);
+    virtual int WriteRecord(std::string_view key, const void* bytes, uint32_t size);
+    virtual int DeleteRecord(std::string_view key);
+    virtual int CopyTo(const std::string& path);
+
+    int ReadRecord(std::string_view key, void* buffer) const;
+    uint32_t GetRecordSize(std::string_view key) const;
+    bool HasRecord(std::string_view key) const;
+    int GetRecordCount() const { return static_cast<int>(records_.size()); }
+    int GetKey(int index, std::string& key) const;
+
+    // Convenience for callers that want the bytes in one step; false when the key is absent
+    // or the bytes cannot be read.
+    bool ReadRecordBytes(std::string_view key, std::vector<uint8_t>& bytes) const;
+
+    void SetEnvironment(const DataFileEnvironment& environment) { environment_ = environment; }
+    const std::string& GetPath() const { return path_; }
+    const std::string& GetHeaderNote() const { return note_; }
+    uint32_t GetVersion() const;
+    bool IsOpen() const { return open_; }
+    const std::vector<DataFileRecord>& Records() const { return records_; }
+
+    static std::string NormalizeKey(std::string_view key);
+
+protected:
+    int FindIndex(std::string_view key) const;  // position of the first record under key, or -1
+    void AppendRecord(DataFileRecord record);
+    void RemoveRecordAt(size_t position);
+    void ClearRecords();
+    void SetClosedSetting(int value);
+
+    // Reads and checks the header from the open file; false when it is not recognised.
+    bool ReadHeader();
+    // Parses the key list and index that start at bodyOffset_; used by both variants.
+    // With keepBytes, every record's bytes are copied out of image (the whole file).
+    bool ParseBody(const uint8_t* image, size_t imageSize, bool keepBytes);
+
+    PosixFile file_;
+    bool open_ = false;
+    std::string path_;
+    std::string openedPath_;  // the path last opened, for CopyTo
+    uint8_t header_[kHeaderBytes] = {};
+    std::string note_;
+    uint64_t bodyOffset_ = 0;  // where the key list starts
+    std::vector<DataFileRecord> records_;
+    DataFileEnvironment environment_;
+    bool holdsBytes_ = false;  // records carry their bytes (CMemDataFile)
+
+private:
+    std::unordered_map<std::string, size_t> firstByKey_;
+    bool hasDuplicateKeys_ = false;
+};
+
+class CMemDataFile : public CDataFile {
+public:
+    CMemDataFile();
+    ~CMemDataFile() override;
+
+    int Open(const std::string& path, OpenMode mode = OpenMode::ReadWriteShared) override;
+    int Close(bool discard) override;
+    virtual int LoadAll();
+
+    int Create(const std::string& path) override;
+    int Save() override;
+    int Save(const std::string& target) override;
+    int WriteRecord(std::string_view key, const void* bytes, uint32_t size) override;
+    int DeleteRecord(std::string_view key) override;
+    int CopyTo(const std::string& path) override;
+
+    void SetHeaderNote(std::string_view note);
+
+    // The exact bytes Save writes for the current records and note.
+    std::vector<uint8_t> Serialize() const;
+
+private:
+    int SaveTo(const std::string* target);
+    std::string BackupPathFor(const std::string& target) const;
+};
+
+// The checksum that ends a data file, over the bytes that precede it.
+uint32_t DataFileChecksum(const uint8_t* bytes, size_t size);
+
+}  // namespace tolvar

@@ -1,0 +1,32 @@
+#pragma once
+// tvtool: the command-line companion of the program. Each subsystem registers one subcommand
+// group ("data", "calc", ...) with a SubcommandRegistrar in its own source file.
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "platform/AppPaths.h"
+
+namespace tvtool {
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;  // a missing key, a damaged file, a fact that does not resolve
+constexpr int kExitUsage = 2;
+
+struct ToolContext {
+    tolvar::AppPaths paths;  // --program-dir and --data-dir, defaulting as the program does
+    std::ostream& out;
+    std::ostream& err;
+};
+
+using SubcommandFn = int (*)(ToolContext& context, const std::vector<std::string>& args);
+
+struct SubcommandRegistrar {
+    SubcommandRegistrar(const char* name, const char* usage, SubcommandFn run);
+};
+
+// Writes "tvtool: <message>" on the error stream and returns the exit code given.
+int Fail(ToolContext& context, int code, const std::string& message);
+
+}  // namespace tvtool
