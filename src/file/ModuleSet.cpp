@@ -1,0 +1,131 @@
+#include "file/ModuleSet.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "file/DataFile.h"
+#include "platform/DebugTrace.h"
+#include "platform/Text.h"
+
+namespace tolvar {
+
+namespace {
+
+bool IsUpperLetter(char c) { return c >= 'A' && c <= 'Z'; }
+
+// Only line item detail records are the modules' to read; the rest of the return (its
+// password, for one) is not.
+bool IsDetailKey(const std::string& key) {
+    return StartsWithNoCase1252(key, "DL_") || StartsWithNoCase1252(key, "DN_");
+}
+
+}  // namespace
+
+ModuleSet::~ModuleSet() { UnloadModules(); }
+
+std::vector<std::string> ModuleSet::FindStateLibraries(const std::filesystem::path& programDir) {
+    std::vector<std::string> codes;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(programDir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string file = it->path().filename().string();
+        if (file.size() != 9 || file.compare(2, 7, "CALC.so") != 0) continue;
+        if (!IsUpperLetter(file[0]) || !IsUpperLetter(file[1])) continue;
+        std::error_code typeError;
+        if (it->is_directory(typeError)) continue;
+        codes.push_back(file.substr(0, 2));
+    }
+    std::sort(codes.begin(), codes.end());
+    return codes;
+}
+
+bool ModuleSet::LoadModules(const std::filesystem::path& programDir, std::string* reason) {
+    UnloadModules();
+    TaxModule::LoadResult federal = TaxModule::Load(programDir, TaxModule::kFederalCode, this, nullptr);
+    if (!federal.module) {
+        DebugTrace("federal module not loaded: " + federal.reason);
+        if (reason) *reason = federal.reason;
+        return false;
+    }
+    if (!federal.reason.empty()) DebugTrace(federal.reason);
+    FormMgr* federalFormMgr = federal.module->GetFormMgr();
+    modules_.push_back(std::move(federal.module));
+
+    for (const std::string& code : FindStateLibraries(programDir)) {
+        TaxModule::LoadResult state = TaxModule::Load(programDir, code, this, federalFormMgr);
+        if (!state.module) {
+            DebugTrace("state module " + code + " skipped: " + state.reason);
+            continue;
+        }
+        if (!state.reason.empty()) DebugTrace(state.reason);
+        modules_.push_back(std::move(state.module));
+    }
+    if (reason) reason->clear();
+    return true;
+}
+
+void ModuleSet::UnloadModules() {
+    // Out of the list before it goes, so that a module being released finds no released
+    // module through the host.
+    while (!modules_.empty()) {
+        std::unique_ptr<TaxModule> last = std::move(modules_.back());
+        modules_.pop_back();
+        last.reset();
+    }
+}
+
+TaxModule* ModuleSet::GetModule(int number) const {
+    if (number < 1 || number > GetModuleCount()) return nullptr;
+    return modules_[static_cast<size_t>(number - 1)].get();
+}
+
+TaxModule* ModuleSet::FindModule(std::string_view name) const {
+    if (modules_.empty()) return nullptr;
+    if (EqualsNoCase1252(name, TaxModule::kFederalName) || EqualsNoCase1252(name, TaxModule::kFederalCode) ||
+        EqualsNoCase1252(name, "US"))
+        return modules_.front().get();
+    for (const auto& module : modules_)
+        if (!module->IsFederal() && EqualsNoCase1252(name, module->GetName())) return module.get();
+    return nullptr;
+}
+
+int ModuleSet::GetModuleNumber(const TaxModule* module) const {
+    for (size_t i = 0; i < modules_.size(); ++i)
+        if (modules_[i].get() == module) return static_cast<int>(i + 1);
+    return 0;
+}
+
+bool ModuleSet::SetModuleActive(std::string_view code, bool on) {
+    TaxModule* module = FindModule(code);
+    if (!module || module->IsFederal()) return false;
+    return module->SetModuleActive(on);
+}
+
+std::vector<TaxModule*> ModuleSet::GetActiveModules() const {
+    std::vector<TaxModule*> active;
+    for (const auto& module : modules_)
+        if (module->IsActive()) active.push_back(module.get());
+    return active;
+}
+
+uint32_t ModuleSet::GetDetailRecordSize(const std::string& key) {
+    if (!returnFile_ || !IsDetailKey(key)) return 0;
+    return returnFile_->GetRecordSize(key);
+}
+
+bool ModuleSet::ReadDetailRecord(const std::string& key, std::vector<uint8_t>& bytes) {
+    bytes.clear();
+    if (!returnFile_ || !IsDetailKey(key)) return false;
+    return returnFile_->ReadRecordBytes(key, bytes);
+}
+
+FormMgr* ModuleSet::GetFederalFormMgr() {
+    TaxModule* federal = GetFederalModule();
+    return federal ? federal->GetFormMgr() : nullptr;
+}
+
+FormMgr* ModuleSet::GetFormMgr(const std::string& moduleName) {
+    TaxModule* module = FindModule(moduleName);
+    return module ? module->GetFormMgr() : nullptr;
+}
+
+}  // namespace tolvar

@@ -1,0 +1,70 @@
+#pragma once
+// The loaded tax modules of the program: the federal module first (module number 1), then
+// every state installed in the program folder, in alphabetical order of their codes. The set is
+// also what the modules see of the program (ShellHost): the open return's line item details,
+// the other modules' form managers and the main window.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/ShellHost.h"
+#include "engine/TaxModule.h"
+
+namespace tolvar {
+
+class CMemDataFile;
+
+class ModuleSet : public ShellHost {
+public:
+    ModuleSet() = default;
+    virtual ~ModuleSet();
+    ModuleSet(const ModuleSet&) = delete;
+    ModuleSet& operator=(const ModuleSet&) = delete;
+
+    // Loads the federal module and every "??CALC.so" state library of the program folder. A
+    // state that does not load is left out; without the federal module nothing is loaded and
+    // the result is false, with the reason in *reason. Unloads what was loaded before.
+    bool LoadModules(const std::filesystem::path& programDir, std::string* reason = nullptr);
+    // Unloads the states, last loaded first, then the federal module.
+    void UnloadModules();
+
+    int GetModuleCount() const { return static_cast<int>(modules_.size()); }
+    // Module numbers count from 1, the federal module; null outside the range.
+    TaxModule* GetModule(int number) const;
+    TaxModule* GetFederalModule() const { return modules_.empty() ? nullptr : modules_.front().get(); }
+    // By module name or code, in any case: "FEDERAL", "FED" and "US" name the federal module.
+    TaxModule* FindModule(std::string_view name) const;
+    int GetModuleNumber(const TaxModule* module) const;  // 0 when not in the set
+    // Switches a state on or off (see TaxModule::SetModuleActive). False for a name that is no
+    // loaded state, or when the state cannot start its return.
+    bool SetModuleActive(std::string_view code, bool on);
+    // The federal module and the states switched on, in load order.
+    std::vector<TaxModule*> GetActiveModules() const;
+
+    // The open return, whose line item detail records the modules read; may be null.
+    void SetReturnFile(CMemDataFile* file) { returnFile_ = file; }
+    CMemDataFile* GetReturnFile() const { return returnFile_; }
+    // The application's main window, handed to the modules as an opaque handle.
+    void SetMainWindow(void* window) { mainWindow_ = window; }
+
+    // ShellHost
+    uint32_t GetDetailRecordSize(const std::string& key) override;
+    bool ReadDetailRecord(const std::string& key, std::vector<uint8_t>& bytes) override;
+    FormMgr* GetFederalFormMgr() override;
+    FormMgr* GetFormMgr(const std::string& moduleName) override;
+    void* GetMainWindow() override { return mainWindow_; }
+
+    // The state codes of the "??CALC.so" libraries in a folder, in alphabetical order.
+    static std::vector<std::string> FindStateLibraries(const std::filesystem::path& programDir);
+
+private:
+    std::vector<std::unique_ptr<TaxModule>> modules_;  // load order, the federal module first
+    CMemDataFile* returnFile_ = nullptr;
+    void* mainWindow_ = nullptr;
+};
+
+}  // namespace tolvar
