@@ -1,0 +1,105 @@
+#pragma once
+
+// California Form 540 for tax year 2003 (resident): rate schedules X, Y and Z (1% to 9.3%),
+// the tax table for taxable income of $100,000 or less, the standard deduction, exemption
+// credits with their high-income phase-out, and the totals down to the refund or amount owed.
+// The 2003 amounts are the FTB's 2.2% indexing: standard deduction $3,070 / $6,140, personal
+// and blind/senior credits $82 ($164 joint), dependent credit $257.
+
+#include <optional>
+
+#include "TaxLawCommon.h"
+
+namespace taxlaw {
+
+// Exact tax from the 2003 California rate schedules, in cents.
+Cents californiaScheduleTax2003(Cents taxableIncome, FilingStatus status) noexcept;
+
+// The tax table for taxable income of $100,000 or less: $100 rows ($1–$50, $51–$150, ...),
+// each taxed at the row's midpoint and rounded to the dollar. Whole dollars.
+Cents californiaTaxTable2003(Cents taxableIncome, FilingStatus status) noexcept;
+
+// Form 540 tax: the table up to $100,000, the schedules (rounded to the dollar) above.
+Cents californiaTax2003(Cents taxableIncome, FilingStatus status) noexcept;
+
+// $3,070 single or separate, $6,140 joint, head of household or widow(er); someone who can
+// be claimed as a dependent gets the larger of $750 or earned income plus $250, up to that.
+Cents californiaStandardDeduction2003(FilingStatus status, bool canBeClaimedAsDependent,
+                                      Cents earnedIncome) noexcept;
+
+// Itemized deductions after California's limit for high incomes: 6% of federal AGI over
+// the threshold, at most 80% of the deductions the limit touches.
+Cents californiaAllowedItemizedDeductions2003(FilingStatus status, Cents federalAdjustedGrossIncome,
+                                              Cents totalItemizedDeductions,
+                                              Cents notSubjectToLimit) noexcept;
+
+struct CaliforniaExemptionInput {
+  FilingStatus status = FilingStatus::Single;
+  bool canBeClaimedAsDependent = false;  // no personal credit then
+  bool youAreBlind = false;
+  bool youAre65OrOlder = false;
+  bool spouseIsBlind = false;      // joint returns only
+  bool spouseIs65OrOlder = false;  // joint returns only
+  int dependents = 0;
+  Cents federalAdjustedGrossIncome = 0;
+};
+
+struct CaliforniaExemptionCredits {
+  Cents personal = 0;
+  Cents blind = 0;
+  Cents senior = 0;
+  Cents dependents = 0;
+  Cents reductionPerCredit = 0;  // $6 per $2,500 ($1,250 separate) or part over the threshold
+  Cents allowed = 0;             // total after the phase-out
+};
+
+CaliforniaExemptionCredits californiaExemptionCredits2003(const CaliforniaExemptionInput& input) noexcept;
+
+struct CaliforniaInput {
+  FilingStatus status = FilingStatus::Single;
+  bool canBeClaimedAsDependent = false;
+  bool youAreBlind = false;
+  bool youAre65OrOlder = false;
+  bool spouseIsBlind = false;
+  bool spouseIs65OrOlder = false;
+  int dependents = 0;
+  Cents federalAdjustedGrossIncome = 0;  // Form 540 line 13
+  Cents californiaSubtractions = 0;      // Schedule CA column B (line 14)
+  Cents californiaAdditions = 0;         // Schedule CA column C (line 16)
+  Cents earnedIncome = 0;                // only for a dependent's standard deduction
+  std::optional<Cents> itemizedDeductions;  // California itemized total before the limit
+  Cents itemizedNotSubjectToLimit = 0;
+  Cents otherNonrefundableCredits = 0;
+  Cents otherTaxes = 0;
+  Cents californiaIncomeTaxWithheld = 0;
+  Cents estimatedTaxPayments = 0;
+  Cents otherPayments = 0;
+};
+
+struct CaliforniaResult {
+  Cents federalAdjustedGrossIncome = 0;
+  Cents californiaSubtractions = 0;
+  Cents californiaAdditions = 0;
+  Cents californiaAdjustedGrossIncome = 0;  // line 17
+  Cents standardDeduction = 0;
+  Cents itemizedDeductionsAllowed = 0;
+  bool itemizes = false;
+  Cents deduction = 0;                      // line 18
+  Cents taxableIncome = 0;                  // line 19
+  Cents tax = 0;                            // line 20
+  CaliforniaExemptionCredits exemptionCredits;  // line 21
+  Cents taxAfterExemptionCredits = 0;       // line 22
+  Cents otherCredits = 0;
+  Cents taxAfterCredits = 0;
+  Cents otherTaxes = 0;
+  Cents totalTax = 0;
+  Cents californiaIncomeTaxWithheld = 0;
+  Cents estimatedTaxPayments = 0;
+  Cents otherPayments = 0;
+  Cents totalPayments = 0;
+  Cents refundOrAmountOwed = 0;  // positive: overpaid; negative: owed
+};
+
+CaliforniaResult ComputeCalifornia2003(const CaliforniaInput& input) noexcept;
+
+}  // namespace taxlaw

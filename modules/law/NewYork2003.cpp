@@ -1,0 +1,266 @@
+#include "NewYork2003.h"
+
+#include <algorithm>
+#include <array>
+
+namespace taxlaw {
+
+namespace {
+
+using Schedule = std::array<Bracket, 7>;
+
+constexpr Rate k4_5{450};
+constexpr Rate k5_25{525};
+constexpr Rate k5_9{590};
+constexpr Rate k6_85{685};
+constexpr Rate k7_25{725};
+constexpr Rate k7_7{770};
+
+constexpr Schedule kScheduleJoint{{{dollars(0), percent(4)},
+                                   {dollars(16'000), k4_5},
+                                   {dollars(22'000), k5_25},
+                                   {dollars(26'000), k5_9},
+                                   {dollars(40'000), k6_85},
+                                   {dollars(150'000), k7_25},
+                                   {dollars(500'000), k7_7}}};
+
+constexpr Schedule kScheduleSingle{{{dollars(0), percent(4)},
+                                    {dollars(8'000), k4_5},
+                                    {dollars(11'000), k5_25},
+                                    {dollars(13'000), k5_9},
+                                    {dollars(20'000), k6_85},
+                                    {dollars(100'000), k7_25},
+                                    {dollars(500'000), k7_7}}};
+
+constexpr Schedule kScheduleHeadOfHousehold{{{dollars(0), percent(4)},
+                                             {dollars(11'000), k4_5},
+                                             {dollars(15'000), k5_25},
+                                             {dollars(17'000), k5_9},
+                                             {dollars(30'000), k6_85},
+                                             {dollars(125'000), k7_25},
+                                             {dollars(500'000), k7_7}}};
+
+const Schedule& scheduleFor(FilingStatus status) {
+  switch (status) {
+    case FilingStatus::MarriedJoint:
+    case FilingStatus::QualifyingWidow:
+      return kScheduleJoint;
+    case FilingStatus::HeadOfHousehold:
+      return kScheduleHeadOfHousehold;
+    case FilingStatus::Single:
+    case FilingStatus::MarriedSeparate:
+      break;
+  }
+  return kScheduleSingle;
+}
+
+constexpr Cents kRecaptureStart = dollars(100'000);
+constexpr Cents kPhaseInWidth = dollars(50'000);
+constexpr Cents kTaxTableLimit = dollars(65'000);
+
+// Benefit of the brackets below `rate` for income up to `income`: flat tax at that rate
+// minus the graduated tax. Exact units.
+std::int64_t lowerBracketBenefit(const Schedule& schedule, Cents income, Rate rate) {
+  return exactProduct(income, rate) - exactScheduleTax(schedule, income);
+}
+
+// Share of the $50,000 phase-in reached by New York AGI above `start`, as the worksheets
+// figure it: a decimal rounded to four places, here in ten-thousandths.
+std::int64_t phaseInShare(Cents newYorkAgi, Cents start) {
+  const Cents reached = std::clamp<Cents>(newYorkAgi - start, 0, kPhaseInWidth);
+  return (reached * 10000 + kPhaseInWidth / 2) / kPhaseInWidth;
+}
+
+std::int64_t phasedIn(std::int64_t exactAmount, Cents newYorkAgi, Cents start) {
+  const std::int64_t share = phaseInShare(newYorkAgi, start);
+  // Exact amounts stay below 10^11 for any taxable income under a billion dollars, so the
+  // product cannot overflow; the result keeps the exact unit (1/10,000 cent).
+  return exactAmount * share / 10000;
+}
+
+// Household credit tables. Table 2 (joint, head of household, widow(er)) and table 3
+// (married filing separately) give the credit for one exemption plus a fixed amount for
+// each further exemption.
+struct HouseholdRow {
+  Cents federalAgiUpTo;
+  Cents firstExemption;
+  Cents eachAdditional;
+};
+
+constexpr std::array<HouseholdRow, 7> kSingleTable{{{dollars(5'000), dollars(75), 0},
+                                                    {dollars(6'000), dollars(60), 0},
+                                                    {dollars(7'000), dollars(50), 0},
+                                                    {dollars(20'000), dollars(45), 0},
+                                                    {dollars(25'000), dollars(40), 0},
+                                                    {dollars(28'000), dollars(20), 0},
+                                                    {0, 0, 0}}};
+
+constexpr std::array<HouseholdRow, 8> kFamilyTable{{{dollars(5'000), dollars(90), dollars(15)},
+                                                    {dollars(6'000), dollars(75), dollars(15)},
+                                                    {dollars(7'000), dollars(65), dollars(15)},
+                                                    {dollars(20'000), dollars(60), dollars(15)},
+                                                    {dollars(22'000), dollars(60), dollars(10)},
+                                                    {dollars(25'000), dollars(50), dollars(10)},
+                                                    {dollars(28'000), dollars(40), dollars(5)},
+                                                    {dollars(32'000), dollars(20), dollars(5)}}};
+
+// Separate filers: half the family table, rounded up to the dollar, on combined federal AGI.
+Cents halfRoundedUp(Cents amount) { return (amount / kCentsPerDollar + 1) / 2 * kCentsPerDollar; }
+
+}  // namespace
+
+Cents newYorkScheduleTax2003(Cents taxableIncome, FilingStatus status) noexcept {
+  if (taxableIncome <= 0) return 0;
+  return exactToCents(exactScheduleTax(scheduleFor(status), taxableIncome));
+}
+
+Cents newYorkTaxTable2003(Cents taxableIncome, FilingStatus status) noexcept {
+  const std::int64_t wholeDollars = std::max<Cents>(taxableIncome, 0) / kCentsPerDollar;
+  Cents midpoint = 0;
+  if (wholeDollars < 13) {
+    return 0;
+  } else if (wholeDollars < 25) {
+    midpoint = dollars(19);
+  } else if (wholeDollars < 50) {
+    midpoint = dollars(37) + 50;
+  } else if (wholeDollars < 100) {
+    midpoint = dollars(75);
+  } else {
+    midpoint = dollars(wholeDollars / 50 * 50 + 25);
+  }
+  return exactToWholeDollars(exactScheduleTax(scheduleFor(status), midpoint));
+}
+
+namespace {
+
+// Exact supplemental tax (1/10,000 cent).
+std::int64_t exactSupplementalTax(Cents taxableIncome, Cents newYorkAdjustedGrossIncome,
+                                  FilingStatus status) {
+  if (newYorkAdjustedGrossIncome <= kRecaptureStart || taxableIncome <= 0) return 0;
+  const Schedule& schedule = scheduleFor(status);
+  const Cents top685 = schedule[5].floor;  // where 7.25% starts
+  const Cents top725 = schedule[6].floor;  // where 7.7% starts
+
+  std::int64_t supplemental = 0;
+  if (taxableIncome <= top685) {
+    // The benefit of the rates below 6.85% comes back over New York AGI $100,000–$150,000.
+    supplemental = phasedIn(lowerBracketBenefit(schedule, taxableIncome, k6_85),
+                            newYorkAdjustedGrossIncome, kRecaptureStart);
+  } else if (taxableIncome <= top725) {
+    // All of the lower-rate benefit, then the 6.85% bracket's benefit against 7.25% over
+    // the $50,000 of New York AGI above the start of the 7.25% bracket.
+    const std::int64_t recaptureBase = lowerBracketBenefit(schedule, top685, k6_85);
+    const std::int64_t incrementalBenefit = exactProduct(top685, Rate{k7_25.tenThousandths -
+                                                                      k6_85.tenThousandths});
+    supplemental = recaptureBase + phasedIn(incrementalBenefit, newYorkAdjustedGrossIncome, top685);
+  } else {
+    const std::int64_t recaptureBase = lowerBracketBenefit(schedule, top725, k7_25);
+    const std::int64_t incrementalBenefit = exactProduct(top725, Rate{k7_7.tenThousandths -
+                                                                      k7_25.tenThousandths});
+    supplemental = recaptureBase + phasedIn(incrementalBenefit, newYorkAdjustedGrossIncome, top725);
+  }
+  return supplemental;
+}
+
+
+}  // namespace
+
+Cents newYorkSupplementalTax2003(Cents taxableIncome, Cents newYorkAdjustedGrossIncome,
+                                 FilingStatus status) noexcept {
+  return exactToCents(exactSupplementalTax(taxableIncome, newYorkAdjustedGrossIncome, status));
+}
+
+Cents newYorkTax2003(Cents taxableIncome, Cents newYorkAdjustedGrossIncome,
+                     FilingStatus status) noexcept {
+  if (taxableIncome <= 0) return 0;
+  if (newYorkAdjustedGrossIncome <= kRecaptureStart) {
+    if (taxableIncome < kTaxTableLimit) return newYorkTaxTable2003(taxableIncome, status);
+    return exactToWholeDollars(exactScheduleTax(scheduleFor(status), taxableIncome));
+  }
+  const std::int64_t exactTax =
+      exactScheduleTax(scheduleFor(status), taxableIncome) +
+      exactSupplementalTax(taxableIncome, newYorkAdjustedGrossIncome, status);
+  return exactToWholeDollars(exactTax);
+}
+
+Cents newYorkStandardDeduction2003(FilingStatus status, bool canBeClaimedAsDependent) noexcept {
+  switch (status) {
+    case FilingStatus::MarriedJoint:
+    case FilingStatus::QualifyingWidow:
+      return dollars(14'600);
+    case FilingStatus::MarriedSeparate:
+      return dollars(7'300);
+    case FilingStatus::HeadOfHousehold:
+      return dollars(10'500);
+    case FilingStatus::Single:
+      break;
+  }
+  return canBeClaimedAsDependent ? dollars(3'000) : dollars(7'500);
+}
+
+Cents newYorkHouseholdCredit2003(FilingStatus status, Cents federalAdjustedGrossIncome,
+                                 int exemptions, bool canBeClaimedAsDependent) noexcept {
+  if (canBeClaimedAsDependent) return 0;
+  const Cents agi = roundToWholeDollars(federalAdjustedGrossIncome);
+  if (status == FilingStatus::Single) {
+    for (const HouseholdRow& row : kSingleTable) {
+      if (row.federalAgiUpTo == 0) break;
+      if (agi <= row.federalAgiUpTo) return row.firstExemption;
+    }
+    return 0;
+  }
+  const int count = std::max(exemptions, 1);
+  for (const HouseholdRow& row : kFamilyTable) {
+    if (agi <= row.federalAgiUpTo) {
+      const Cents familyCredit = row.firstExemption + row.eachAdditional * (count - 1);
+      return status == FilingStatus::MarriedSeparate ? halfRoundedUp(familyCredit) : familyCredit;
+    }
+  }
+  return 0;
+}
+
+NewYorkResult ComputeNewYork2003(const NewYorkInput& input) noexcept {
+  NewYorkResult r;
+  r.federalAdjustedGrossIncome = roundToWholeDollars(input.federalAdjustedGrossIncome);
+  r.newYorkAdditions = roundToWholeDollars(input.newYorkAdditions);
+  r.newYorkSubtractions = roundToWholeDollars(input.newYorkSubtractions);
+  r.newYorkAdjustedGrossIncome =
+      r.federalAdjustedGrossIncome + r.newYorkAdditions - r.newYorkSubtractions;
+
+  r.standardDeduction = newYorkStandardDeduction2003(input.status, input.canBeClaimedAsDependent);
+  if (input.itemizedDeductions.has_value()) {
+    r.itemizedDeductions = roundToWholeDollars(std::max<Cents>(*input.itemizedDeductions, 0));
+    r.itemizes = r.itemizedDeductions > r.standardDeduction;
+  }
+  r.deduction = r.itemizes ? r.itemizedDeductions : r.standardDeduction;
+  r.dependentExemptions = dollars(1'000) * std::max(input.dependents, 0);
+  r.taxableIncome =
+      std::max<Cents>(r.newYorkAdjustedGrossIncome - r.deduction - r.dependentExemptions, 0);
+
+  r.tax = newYorkTax2003(r.taxableIncome, r.newYorkAdjustedGrossIncome, input.status);
+  r.supplementalTax =
+      newYorkSupplementalTax2003(r.taxableIncome, r.newYorkAdjustedGrossIncome, input.status);
+
+  const Cents householdAgi = input.status == FilingStatus::MarriedSeparate
+                                 ? input.householdCreditFederalAgi
+                                 : r.federalAdjustedGrossIncome;
+  r.householdCredit = std::min(newYorkHouseholdCredit2003(input.status, householdAgi,
+                                                          input.federalExemptions,
+                                                          input.canBeClaimedAsDependent),
+                               r.tax);
+  const Cents taxAfterHouseholdCredit = r.tax - r.householdCredit;
+  r.otherCredits = std::min(roundToWholeDollars(std::max<Cents>(input.otherNonrefundableCredits, 0)),
+                            taxAfterHouseholdCredit);
+  r.taxAfterCredits = taxAfterHouseholdCredit - r.otherCredits;
+  r.otherTaxes = roundToWholeDollars(std::max<Cents>(input.otherTaxes, 0));
+  r.totalTax = r.taxAfterCredits + r.otherTaxes;
+
+  r.refundableCredits = roundToWholeDollars(std::max<Cents>(input.refundableCredits, 0));
+  r.newYorkIncomeTaxWithheld = roundToWholeDollars(input.newYorkIncomeTaxWithheld);
+  r.estimatedTaxPayments = roundToWholeDollars(input.estimatedTaxPayments);
+  r.totalPayments = r.refundableCredits + r.newYorkIncomeTaxWithheld + r.estimatedTaxPayments;
+  r.refundOrAmountOwed = r.totalPayments - r.totalTax;
+  return r;
+}
+
+}  // namespace taxlaw
