@@ -16,7 +16,9 @@ namespace taxlaw {
 Cents californiaScheduleTax2003(Cents taxableIncome, FilingStatus status) noexcept;
 
 // The tax table for taxable income of $100,000 or less: $100 rows ($1–$50, $51–$150, ...),
-// each taxed at the row's midpoint and rounded to the dollar. Whole dollars.
+// each taxed at the row's midpoint and rounded to the dollar. Whole dollars. The row edges
+// and amounts agree with every row of the FTB's 2003 2EZ tables we checked; those rows
+// cannot tell the exact midpoint n00.50 from n00, which differ by under 5 cents.
 Cents californiaTaxTable2003(Cents taxableIncome, FilingStatus status) noexcept;
 
 // Form 540 tax: the table up to $100,000, the schedules (rounded to the dollar) above.
@@ -35,7 +37,9 @@ Cents californiaAllowedItemizedDeductions2003(FilingStatus status, Cents federal
 
 struct CaliforniaExemptionInput {
   FilingStatus status = FilingStatus::Single;
-  bool canBeClaimedAsDependent = false;  // no personal credit then
+  // No personal credit then, as Form 540 line 7 has it for dependents; blind, senior and
+  // dependent credits still count.
+  bool canBeClaimedAsDependent = false;
   bool youAreBlind = false;
   bool youAre65OrOlder = false;
   bool spouseIsBlind = false;      // joint returns only

@@ -21,6 +21,15 @@ Cents newYorkTaxTable2003(Cents taxableIncome, FilingStatus status) noexcept;
 
 // The supplemental tax added to the rate-schedule tax when New York AGI exceeds $100,000,
 // unrounded cents. Zero at or below $100,000.
+//   Taxable income within the 6.85% bracket: the benefit of the lower rates (6.85% of
+//   taxable income less the schedule tax) times the share of $50,000 by which New York AGI
+//   exceeds $100,000. Taxable income in the 7.25% bracket: all of that benefit at the top
+//   of the 6.85% bracket, plus the 0.40% on that bracket top times the share of $50,000 by
+//   which New York AGI exceeds it. In the 7.7% bracket the same with $500,000. The share is
+//   rounded to four decimals as the worksheets do. The result is a flat 6.85%, 7.25% or 7.7%
+//   of taxable income once the phase-in is complete.
+// This follows the 2003 Tax Law 601(d) recapture as we read it; the 2003 worksheets were not
+// at hand to compare line by line, so the 7.25% and 7.7% steps are the least certain part.
 Cents newYorkSupplementalTax2003(Cents taxableIncome, Cents newYorkAdjustedGrossIncome,
                                  FilingStatus status) noexcept;
 
@@ -34,7 +43,10 @@ Cents newYorkTax2003(Cents taxableIncome, Cents newYorkAdjustedGrossIncome,
 // $10,500 head of household, $3,000 for a single person who can be claimed as a dependent.
 Cents newYorkStandardDeduction2003(FilingStatus status, bool canBeClaimedAsDependent) noexcept;
 
-// Household credit (line 40), before limiting it to the tax. federalAdjustedGrossIncome is
+// Household credit (line 40), before limiting it to the tax. Single: $75 up to $5,000 of
+// federal AGI down to $20 up to $28,000. Joint, head of household and widow(er): $90 plus
+// $15 per further exemption up to $5,000, down to $20 plus $5 up to $32,000. Separate:
+// half the joint amount, rounded up. federalAdjustedGrossIncome is
 // the return's federal AGI; for married filing separately it is both spouses' federal AGI
 // combined. exemptions is the count of federal exemptions (line 6d), used by the joint,
 // head of household and separate tables. Nobody who can be claimed as a dependent gets it.
