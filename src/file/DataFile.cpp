@@ -409,8 +409,9 @@ int CMemDataFile::SaveTo(const std::string* target) {
     if (environment_.autoSaveAllowed) *environment_.autoSaveAllowed = false;
     SetClosedSetting(0);
 
-    // A target other than the stored path becomes the file's new home.
-    if (target && !target->empty() && !EqualsNoCase1252(FullPath(*target), FullPath(path_))) path_ = *target;
+    // A target other than the stored path becomes the file's new home. Paths compare exactly:
+    // "Return.ta3" and "RETURN.ta3" are two files here.
+    if (target && !target->empty() && FullPath(*target) != FullPath(path_)) path_ = *target;
 
     int result = 0;
     uint64_t total = 0;
@@ -442,11 +443,12 @@ int CMemDataFile::SaveTo(const std::string* target) {
 }
 
 std::string CMemDataFile::BackupPathFor(const std::string& target) const {
-    size_t slash = target.find_last_of('/');
-    if (slash == std::string::npos || environment_.autoBackupDir.empty()) return target + ".bk3";
+    if (environment_.autoBackupDir.empty()) return target + ".bk3";
     std::error_code ec;
     std::filesystem::create_directories(environment_.autoBackupDir, ec);
-    return (std::filesystem::path(environment_.autoBackupDir) / (target.substr(slash + 1) + ".bk3")).string();
+    // A bare file name (a return in the working folder) goes to the backup folder like any other.
+    std::string name = std::filesystem::path(target).filename().string();
+    return (std::filesystem::path(environment_.autoBackupDir) / (name + ".bk3")).string();
 }
 
 int CMemDataFile::CopyTo(const std::string& path) {
