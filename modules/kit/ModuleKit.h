@@ -18,6 +18,7 @@ namespace tolvar::kit {
 
 class Calc;
 class KitCopy;
+class KitField;
 class KitFormMgr;
 
 // One form copy as the calculation sees it. A CopyRef to no copy (a form without copies, a
@@ -26,7 +27,7 @@ class KitFormMgr;
 class CopyRef {
 public:
     CopyRef() = default;
-    bool Exists() const { return copy_ != nullptr; }
+    bool Exists() const { return Resolve() != nullptr; }
     explicit operator bool() const { return Exists(); }
     FormCopy* Copy() const;        // the contract's view of the copy; null when none
     std::string FormName() const;
@@ -60,9 +61,13 @@ public:
 
 private:
     friend class Calc;
-    CopyRef(Calc* calc, KitCopy* copy) : calc_(calc), copy_(copy) {}
+    // By form and identity, not by pointer: a ref to a copy the calculation deleted finds nothing.
+    CopyRef(Calc* calc, int form, int copyNumber) : calc_(calc), form_(form), copyNumber_(copyNumber) {}
+    KitCopy* Resolve() const;
+    KitField* FieldFor(std::string_view field, int index) const;
     Calc* calc_ = nullptr;
-    KitCopy* copy_ = nullptr;
+    int form_ = 0;
+    int copyNumber_ = 0;
 };
 
 // Another module's return read through the FormMgr contract: a state reads the federal one.
@@ -104,7 +109,7 @@ public:
 
     CopyRef Ensure(std::string_view form);   // copy 1, made when there is none
     CopyRef Create(std::string_view form);   // a new copy; none at the form's limit
-    void Delete(CopyRef copy);               // with its related copies; refs to them go stale
+    void Delete(CopyRef copy);               // with its related copies
 
     // Names the calculation used that the definitions do not have ("USF1040.Wagez").
     const std::vector<std::string>& Problems() const { return problems_; }

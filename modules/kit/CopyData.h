@@ -1,0 +1,152 @@
+#pragma once
+// The bytes of saved copies and of the module and form maps beside them (layout in FORMAT.md).
+// Reading never trusts a size: every read is checked against what is left, and a record that
+// does not add up is refused whole.
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tolvar::kit {
+
+class ByteWriter {
+public:
+    void U8(uint8_t value) { bytes_.push_back(value); }
+    void U16(uint16_t value) {
+        U8(static_cast<uint8_t>(value));
+        U8(static_cast<uint8_t>(value >> 8));
+    }
+    void U32(uint32_t value) {
+        U16(static_cast<uint16_t>(value));
+        U16(static_cast<uint16_t>(value >> 16));
+    }
+    void I32(int32_t value) { U32(static_cast<uint32_t>(value)); }
+    void U64(uint64_t value) {
+        U32(static_cast<uint32_t>(value));
+        U32(static_cast<uint32_t>(value >> 32));
+    }
+    void Bytes(std::string_view text) { bytes_.insert(bytes_.end(), text.begin(), text.end()); }
+    void Zeros(size_t count) { bytes_.insert(bytes_.end(), count, 0); }
+    // Text with a 1-byte length; longer text is cut (names never come near it).
+    void Text8(std::string_view text) {
+        text = text.substr(0, 255);
+        U8(static_cast<uint8_t>(text.size()));
+        Bytes(text);
+    }
+    void Text16(std::string_view text) {
+        text = text.substr(0, 65535);
+        U16(static_cast<uint16_t>(text.size()));
+        Bytes(text);
+    }
+    size_t Size() const { return bytes_.size(); }
+    std::vector<uint8_t>& Data() { return bytes_; }
+
+private:
+    std::vector<uint8_t> bytes_;
+};
+
+class ByteReader {
+public:
+    ByteReader(const uint8_t* data, size_t size) : data_(data), size_(data ? size : 0) {}
+    explicit ByteReader(const std::vector<uint8_t>& bytes) : ByteReader(bytes.data(), bytes.size()) {}
+
+    bool Ok() const { return ok_; }
+    bool AtEnd() const { return ok_ && pos_ == size_; }
+    size_t Left() const { return size_ - pos_; }
+
+    uint8_t U8() {
+        if (!Need(1)) return 0;
+        return data_[pos_++];
+    }
+    uint16_t U16() {
+        uint16_t low = U8();
+        return static_cast<uint16_t>(low | (U8() << 8));
+    }
+    uint32_t U32() {
+        uint32_t low = U16();
+        return low | (static_cast<uint32_t>(U16()) << 16);
+    }
+    uint64_t U64() {
+        uint64_t low = U32();
+        return low | (static_cast<uint64_t>(U32()) << 32);
+    }
+    std::string Bytes(size_t count) {
+        if (!Need(count)) return {};
+        std::string text(reinterpret_cast<const char*>(data_ + pos_), count);
+        pos_ += count;
+        return text;
+    }
+    std::string Text8() { return Bytes(U8()); }
+    std::string Text16() { return Bytes(U16()); }
+    bool Expect(std::string_view magic) { return Bytes(magic.size()) == magic && ok_; }
+
+private:
+    bool Need(size_t count) {
+        if (!ok_ || count > size_ - pos_) {
+            ok_ = false;
+            return false;
+        }
+        return true;
+    }
+    const uint8_t* data_;
+    size_t size_;
+    size_t pos_ = 0;
+    bool ok_ = true;
+};
+
+// One saved field value, as the bytes hold it.
+struct SavedValue {
+    int number = 0;
+    int kind = 0;
+    uint32_t flags = 0;
+    int64_t number64 = 0;  // money, integer, date, option, check, choice
+    double real = 0;       // decimal
+    std::string text;      // text-like kinds
+};
+
+struct SavedCopy {
+    int copyNumber = 0;
+    uint32_t copyFlags = 0;
+    int parentForm = 0;
+    int parentCopy = 0;
+    std::string title;
+    std::vector<SavedValue> values;
+};
+
+constexpr uint16_t kCopyDataFormat = 1;
+constexpr uint16_t kMapFormat = 1;
+
+std::vector<uint8_t> WriteSavedCopy(const SavedCopy& copy);
+// False when the bytes are not a whole, well-formed copy record (kinds are checked by callers).
+bool ReadSavedCopy(const uint8_t* data, size_t size, SavedCopy& copy);
+
+struct SavedModuleMap {
+    std::string module;
+    std::string dataVersion;
+    std::vector<std::pair<int, std::string>> forms;  // number, name
+
+    std::string FormName(int number) const;  // "" when unknown
+};
+
+struct SavedFormField {
+    int number = 0;
+    int kind = 0;
+    int index = 0;
+    std::string name;
+};
+
+struct SavedFormMap {
+    std::string form;
+    std::vector<SavedFormField> fields;
+
+    const SavedFormField* Field(int number) const;
+};
+
+std::vector<uint8_t> WriteModuleMapBytes(const SavedModuleMap& map);
+bool ReadModuleMapBytes(const std::vector<uint8_t>& bytes, SavedModuleMap& map);
+std::vector<uint8_t> WriteFormMapBytes(const SavedFormMap& map);
+bool ReadFormMapBytes(const std::vector<uint8_t>& bytes, SavedFormMap& map);
+
+}  // namespace tolvar::kit
