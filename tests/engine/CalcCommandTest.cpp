@@ -2,6 +2,7 @@
 // come out; facts and names that do not resolve fail with one line that names them.
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -96,7 +97,8 @@ TEST_F(CalcCommand, NamesWhatDoesNotResolve) {
         {{"USF1040.Residence=3"}, 1, "USF1040.Residence=3: value"},
         {{"USF1040.Rate=1.5x"}, 1, "USF1040.Rate=1.5x: value"},
         {{"--print", "Nope"}, 1, "Nope: no value named Nope"},
-        {{"--print", "CA:RefundOwe"}, 1, "CA:RefundOwe: no value named RefundOwe"},
+        {{"--print", "CA:RefundOwe"}, 1, "CA:RefundOwe: the CA return is not switched on"},
+        {{"--state", "CA", "--print", "CA:TotalIncome"}, 1, "CA:TotalIncome: no value named TotalIncome"},
         {{"--print", "TX:RefundOwe"}, 1, "TX:RefundOwe: no tax module TX"},
         {{"--print", "USW2,1.Box1"}, 1, "USW2,1.Box1: USW2 has 0 copies"},
         {{"--state", "CA", "--print", "US:CAF540.Wages"}, 1, "CAF540 is not a form of FEDERAL"},
@@ -119,6 +121,20 @@ TEST_F(CalcCommand, NamesWhatDoesNotResolve) {
     ToolRun run = RunTool({"calc", "--program-dir", empty.Path().string(), "--print", "RefundOwe"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_THAT(run.err, HasSubstr("Unable to open tax module files: FEDCALC.so"));
+}
+
+TEST_F(CalcCommand, StateThatDoesNotLoadIsTracedOnlyWhenAsked) {
+    dir_.Remove("NY.DAT");
+    ToolRun quiet = Calc({"--print", "RefundOwe"});
+    EXPECT_EQ(quiet.exitCode, 0);
+    EXPECT_EQ(quiet.err, "");
+
+    ::setenv("TOLVAR_DEBUG", "1", 1);
+    ToolRun traced = Calc({"--print", "RefundOwe", "--state", "NY"});
+    ::unsetenv("TOLVAR_DEBUG");
+    EXPECT_EQ(traced.exitCode, 1);
+    EXPECT_EQ(traced.err, "tolvar: state module NY skipped: NY.DAT: cannot open the file\n"
+                          "tvtool: unknown state 'NY'\n");
 }
 
 // Copy data in the modules' own format, made by loading the test modules here.

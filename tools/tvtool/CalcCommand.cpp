@@ -141,6 +141,10 @@ public:
         if (size_t colon = rest.find(':'); colon != std::string_view::npos) {
             prefixed = modules_.FindModule(rest.substr(0, colon));
             if (!prefixed) throw Failure{"no tax module " + std::string(rest.substr(0, colon))};
+            // Asking a module for a named value may make the copy that holds it.
+            if (!prefixed->IsActive())
+                throw Failure{"the " + prefixed->GetName() + " return is not switched on (--state " +
+                              prefixed->GetName() + ")"};
             rest = rest.substr(colon + 1);
         }
         if (rest.find('.') != std::string_view::npos) {
