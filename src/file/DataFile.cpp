@@ -453,7 +453,7 @@ std::string CMemDataFile::BackupPathFor(const std::string& target) const {
 
 int CMemDataFile::CopyTo(const std::string& path) {
     if (!file_.IsOpen()) {
-        if (openedPath_.empty() || !file_.Open(openedPath_, PosixFile::Mode::ReadWrite)) return 0;
+        if (openedPath_.empty() || !file_.Open(openedPath_, PosixFile::Mode::ReadOnly)) return 0;
     }
     open_ = true;
     // The copy is built beside the destination and renamed over it, so an interrupted copy

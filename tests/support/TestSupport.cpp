@@ -1,6 +1,7 @@
 #include "support/TestSupport.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -36,6 +37,8 @@ ToolRun RunTool(const std::vector<std::string>& args, const std::string& stdinTe
 
 ToolRun RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& stdinText) {
     ToolRun run;
+    // A program that exits before reading all its input must not take the test down with it.
+    ::signal(SIGPIPE, SIG_IGN);
     int inPipe[2], outPipe[2], errPipe[2];
     if (::pipe2(inPipe, O_CLOEXEC) || ::pipe2(outPipe, O_CLOEXEC) || ::pipe2(errPipe, O_CLOEXEC)) return run;
     posix_spawn_file_actions_t actions;
