@@ -1,0 +1,56 @@
+#include "interview/ScriptLoader.h"
+
+#include <fstream>
+#include <vector>
+
+#include "file/DataFile.h"
+#include "interview/ScriptRecord.h"
+#include "interview/ScriptText.h"
+#include "platform/Text.h"
+
+namespace tolvar {
+
+namespace fs = std::filesystem;
+
+std::filesystem::path ScriptLoader::FindScriptFile(const std::string& script) const {
+    if (script.empty()) return {};
+    const std::string fileName = script + ".ivs";
+    fs::path exact = paths_.FindFile(fileName);
+    if (!exact.empty()) return exact;
+    std::error_code ec;
+    for (const fs::path& dir : {paths_.DataDir(), paths_.ProgramDir()}) {
+        if (dir.empty()) continue;
+        for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+            if (EqualsNoCase1252(it->path().filename().string(), fileName) && it->is_regular_file(ec))
+                return it->path();
+        }
+        ec.clear();
+    }
+    return {};
+}
+
+std::unique_ptr<ScriptQuestion> ScriptLoader::LoadQuestion(const std::string& script,
+                                                           const std::string& question) const {
+    std::string module = ModuleOfScript(script);
+    if (module.empty() || question.empty() || !modules_->IsModuleLoaded(module)) return nullptr;
+
+    fs::path file = FindScriptFile(script);
+    if (!file.empty()) {
+        std::ifstream in(file, std::ios::binary);
+        if (in) return FindQuestionInText(in, script, question);
+    }
+    const CDataFile* data = modules_->GetModuleDataFile(module);
+    if (data == nullptr || !data->HasRecord(script)) return nullptr;
+    // Read whole for each lookup and let go afterwards: records are small and lookups rare.
+    std::vector<uint8_t> record;
+    if (!data->ReadRecordBytes(script, record)) return nullptr;
+    return FindQuestionInRecord(record.data(), record.size(), script, question);
+}
+
+std::unique_ptr<ScriptQuestion> ScriptLoader::FindScriptQuestion(const std::string& script,
+                                                                 const std::string& question) const {
+    if (!IsInterviewScript(script) && auditWalk_ != nullptr) return auditWalk_->WalkAuditChain(*this, script, question);
+    return LoadQuestion(script, question);
+}
+
+}  // namespace tolvar
