@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "CalcFacts.h"
 #include "Tool.h"
 #include "engine/FormMgr.h"
 #include "engine/Money.h"
@@ -354,5 +355,23 @@ int RunCalc(ToolContext& context, const std::vector<std::string>& args) {
 SubcommandRegistrar registrar("calc", kUsage, RunCalc);
 
 }  // namespace
+
+bool ReadCalcReturn(ModuleSet& modules, const std::string& path, std::string& error) {
+    return ReadReturnIntoModules(modules, path, error);
+}
+
+bool ApplyCalcFacts(ModuleSet& modules, const std::vector<std::string>& facts, std::string& error) {
+    Calculator calculator(modules);
+    for (const std::string& fact : facts) {
+        try {
+            calculator.ApplyFact(fact);
+        } catch (const Failure& failure) {
+            error = fact + ": " + failure.message;
+            return false;
+        }
+    }
+    calculator.RecalculateAll();
+    return true;
+}
 
 }  // namespace tvtool
