@@ -453,7 +453,7 @@ private:
             } else if (word == "group") {
                 if (needNumber(1, 9999)) field.group = static_cast<int>(number);
             } else if (word == "places") {
-                if (needNumber(0, 6)) field.places = static_cast<int>(number);
+                if (needNumber(1, 6)) field.places = static_cast<int>(number);
             } else if (word == "maxlen") {
                 if (needNumber(1, kMaxTextLength)) field.maxLength = static_cast<int>(number);
             } else if (word == "min") {

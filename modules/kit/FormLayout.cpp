@@ -167,11 +167,10 @@ int32_t WriteRows(PageWriter& page, const FormDef& form, int32_t y) {
             int32_t leader = check ? 0 : boxLeft - kLeaderGap + kLeaderStop;
             page.Text(LabelOf(def), {y + 3, labelLeft, kBoxHeight, labelWidth}, kLayoutFontNormal,
                       kAlignLeft | kAlignMiddle | kAlignSingleLine, leader);
-            int32_t width = (IsTextKind(def.kind) || def.kind == kFieldChoice) ? kRight - boxLeft : kRight - boxLeft;
             if (check) {
                 page.Field(def, def.firstNumber, {y + 3 + (kBoxHeight - kCheckSize) / 2, boxLeft, kCheckSize, kCheckSize});
             } else {
-                page.Field(def, def.firstNumber, {y + 3, boxLeft, kBoxHeight, width});
+                page.Field(def, def.firstNumber, {y + 3, boxLeft, kBoxHeight, kRight - boxLeft});
             }
             y += kRowHeight;
             page.Line(y, kLeft, y, kRight, kRule);

@@ -229,7 +229,7 @@ std::string KitField::GetText() const {
         case kFieldMoney: return MoneyToText(number64_);
         case kFieldInteger: return std::to_string(number64_);
         case kFieldDate: return DateToShortText(static_cast<TaxDate>(number64_));
-        case kFieldDecimal: return DecimalToText(real_, def_->places == 0 ? 0 : def_->places);
+        case kFieldDecimal: return DecimalToText(real_, def_->places);
         case kFieldCheck:
         case kFieldOption: return number64_ ? "X" : "";
         case kFieldChoice: return GetChoiceText(static_cast<int>(number64_));

@@ -178,6 +178,10 @@ TEST_F(KitFormMgrTest, ChildrenAreLinkedCountedAndDeletedWithTheirParent) {
     EXPECT_EQ(s2->GetParent(), w2a);
     EXPECT_EQ(w2a->GetParent(), nullptr);
 
+    // The supplements feed the W-2's wages, which carry the support flag; its employer does not.
+    EXPECT_EQ(m().GetSupportingForms(w2a, m().FindField(w2_, "Wages", 0)), (std::vector<FormCopy*>{s1, s2}));
+    EXPECT_TRUE(m().GetSupportingForms(w2a, m().FindField(w2_, "Employer", 0)).empty());
+
     std::vector<FormCopy*> related = m().GetRelatedForms(w2a);
     EXPECT_EQ(related, (std::vector<FormCopy*>{s1, s2, d1}));
 
