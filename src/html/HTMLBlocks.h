@@ -1,0 +1,245 @@
+#pragma once
+// The blocks of a parsed page: paragraphs with their runs and inline items, list items,
+// preformatted lines, gaps, rules and page breaks. Tables are in HTMLTable.h.
+//
+// The parser builds them as data. Laying them out and drawing them is the layout pass's work:
+// the operations marked "layout pass" below are declared with the base behaviour only, so that
+// the pass can override them without changing the shape of the classes.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "html/HTMLAttributes.h"
+
+namespace tolvar {
+
+class CHTMLDocument;
+class CHTMLControlTag;
+class CHTMLImageMap;
+struct CHTMLMapArea;
+class Canvas;      // drawing seam, written with the layout pass
+class CFloatList;  // floats and list indentation of one layout pass
+
+struct HtmlPoint {
+    int x = 0;
+    int y = 0;
+    bool operator==(const HtmlPoint&) const = default;
+};
+
+struct HtmlRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    bool operator==(const HtmlRect&) const = default;
+};
+
+// Style bits of fonts and of the inline style.
+enum HtmlStyleBits : int { kStyleBold = 1, kStyleUnderline = 2, kStyleItalic = 4, kStyleStrikeout = 8 };
+
+enum class HtmlVPos : uint8_t { Normal, Subscript, Superscript };
+
+struct CFontSpec {
+    std::string face;
+    HtmlColor color = 0;
+    int points = 12;  // turned into a device height by the layout pass
+    int style = 0;    // HtmlStyleBits
+    bool fixedPitch = false;
+    bool operator==(const CFontSpec&) const = default;
+};
+
+// How a stretch of text looks and where it links to.
+struct CRunLook {
+    CFontSpec font;
+    int style = 0;  // inline style bits (B, I, U, S), on top of the font's own
+    HtmlVPos vpos = HtmlVPos::Normal;
+    std::string link;         // link target; empty outside links
+    std::string frameTarget;  // TARGET of the link
+    int linkNumber = 0;       // the link's number in the page, 0 outside links
+    bool operator==(const CRunLook&) const = default;
+};
+
+struct CTextRun {
+    int start = 0;  // text position where the run begins; it lasts until the next run
+    CRunLook look;
+};
+
+// An image in the text of a paragraph (IMG, or an INPUT of TYPE "image").
+class CHTMLImage {
+public:
+    enum Align : int { kTop = 0, kMiddle = 1, kBottom = 2, kFloatLeft = 3, kFloatRight = 4 };
+    static constexpr HtmlColor kDefaultTransparent = HtmlRgb(0xFF, 0x00, 0xFF);
+
+    void FromAttributes(const CHTMLAttributeList& attrs);
+
+    std::string src;
+    std::string key;  // SRC trimmed and upper-cased: the name in the document's image cache
+    std::string alt;
+    std::string text;
+    int align = kBottom;
+    int border = 0;
+    HtmlLength width;
+    int height = 0;
+    bool transparent = false;
+    HtmlColor transparentColor = kDefaultTransparent;
+    bool isMap = false;
+    std::string useMap;  // upper-cased, without "#"
+    int hspace = 5;
+    std::string link;  // the open link when the image was met
+    std::string frameTarget;
+    int linkNumber = 0;
+    CHTMLControlTag* control = nullptr;  // an INPUT of TYPE "image"; owned by its form
+};
+
+class CSectionBase {
+public:
+    CSectionBase() = default;
+    virtual ~CSectionBase() = default;
+    CSectionBase(const CSectionBase&) = delete;
+    CSectionBase& operator=(const CSectionBase&) = delete;
+
+    // The run-time class: blocks are made by name (see CreateSectionByName).
+    virtual const char* GetClassName() const = 0;
+    // A copy of this block for another document (a print copy of a page).
+    std::unique_ptr<CSectionBase> Clone(CHTMLDocument* document) const;
+
+    /* 1 */ virtual void CopyFrom(CHTMLDocument* document, const CSectionBase& other);
+    /* 2 */ virtual void PlaceControls();  // layout pass
+    // Lays the block out at y against the floats; returns its height. Base: the height stays
+    // and y does not move. Layout pass.
+    /* 3 */ virtual int Layout(Canvas& dc, int x, CFloatList& floats, int& widthOut, int& y);
+    // Draws the block at y and returns the next y. Layout pass.
+    /* 4 */ virtual int Draw(Canvas& dc, const HtmlRect& clip, int x, int y);
+    /* 5 */ virtual std::string HitTest(HtmlPoint point) const;  // link under the point; base none
+    /* 6 */ virtual const CHTMLMapArea* FindMapArea(HtmlPoint point) const;  // layout pass
+    /* 7 */ virtual bool GetMapAreaRect(const CHTMLMapArea* area, HtmlRect& rect) const;  // layout pass
+    /* 8 */ virtual int CharIndexAt(HtmlPoint point) const;  // base -1; layout pass
+    // Position of text at or after start; -1 when absent. Case-sensitive when matchCase.
+    /* 9 */ virtual int FindText(int start, std::string_view text, bool matchCase) const;
+    /* 10 */ virtual HtmlPoint PointOfChar(int index) const;  // base 0; layout pass
+    /* 11 */ virtual int CharAt(int index) const;             // base 0
+    /* 12 */ virtual void RefreshMetrics(Canvas& dc);         // layout pass; then Recalculate
+    /* 13 */ virtual void Recalculate();
+    /* 14 */ virtual void SetDocument(CHTMLDocument* document);  // then Recalculate
+    /* 15 */ virtual void GetWidthRange(Canvas& dc, int& minWidth, int& maxWidth);  // base 0, 0; layout pass
+    /* 16 */ virtual bool IsPreformatted() const { return false; }
+
+    CHTMLDocument* document = nullptr;
+    HtmlPoint position;
+    int height = 0;
+    int width = 0;
+};
+
+using CBlockList = std::vector<std::unique_ptr<CSectionBase>>;
+
+// A block of the named class ("CSection", "CHTMLTable", ...), or null for an unknown name.
+std::unique_ptr<CSectionBase> CreateSectionByName(std::string_view className);
+// Copies every block of a list for another document.
+void CloneBlockList(CHTMLDocument* document, const CBlockList& from, CBlockList& to);
+
+// Forced page break (the PAGE tag); no height on screen.
+class CPage : public CSectionBase {
+public:
+    const char* GetClassName() const override { return "CPage"; }
+};
+
+// Gap heights are in units that the layout pass scales by the base font size / 12.
+class CParagraphSpace : public CSectionBase {
+public:
+    const char* GetClassName() const override { return "CParagraphSpace"; }
+    int Gap() const { return 14; }
+};
+
+class CHeadingSpace : public CSectionBase {
+public:
+    explicit CHeadingSpace(int level = 0) : level(level) {}
+    const char* GetClassName() const override { return "CHeadingSpace"; }
+    void CopyFrom(CHTMLDocument* document, const CSectionBase& other) override;
+    int Gap() const;
+    int level;
+};
+
+class CHorzLine : public CSectionBase {
+public:
+    const char* GetClassName() const override { return "CHorzLine"; }
+    void CopyFrom(CHTMLDocument* document, const CSectionBase& other) override;
+    void FromAttributes(const CHTMLAttributeList& attrs);
+    int Gap() const { return 20 + size - 2; }
+    int size = 2;          // 1 to 20
+    HtmlLength lineWidth;  // not given: the full width
+    HtmlColor color = kNoColor;
+};
+
+// A paragraph: text with inline items (a marker character per item), runs, alignment, indent.
+class CSection : public CSectionBase {
+public:
+    static constexpr size_t kMaxText = 20000;
+    static constexpr char kImageMarker = 4;
+    static constexpr char kControlMarker = 2;
+    enum Clear : int { kClearNone = 0, kClearLeft = 1, kClearRight = 2, kClearBoth = 3 };
+
+    CSection();
+    ~CSection() override;
+    const char* GetClassName() const override { return "CSection"; }
+    void CopyFrom(CHTMLDocument* document, const CSectionBase& other) override;
+    int FindText(int start, std::string_view text, bool matchCase) const override;
+    int CharAt(int index) const override;
+
+    /* 17 */ virtual void AddText(std::string_view text);
+    // Text and items added from now on look like this; a new run starts when it differs.
+    void SetRunLook(const CRunLook& look);
+    // Items take one marker character each; false (and nothing added) when the text is full.
+    bool AddImage(std::unique_ptr<CHTMLImage> image);
+    bool AddControl(CHTMLControlTag* control);
+
+    const std::string& Text() const { return text_; }
+    const std::vector<CTextRun>& Runs() const { return runs_; }
+    const std::vector<std::unique_ptr<CHTMLImage>>& Images() const { return images_; }
+    const std::vector<CHTMLControlTag*>& Controls() const { return controls_; }
+
+    int align = kAlignLeft;
+    int indent = 0;  // list depth
+    int clear = kClearNone;
+
+protected:
+    bool AppendMarker(char marker);
+
+    std::string text_;
+    std::vector<CTextRun> runs_;
+    std::vector<std::unique_ptr<CHTMLImage>> images_;
+    std::vector<CHTMLControlTag*> controls_;  // owned by their forms
+};
+
+// One line of preformatted text: kept as given, never wrapped.
+class CPreformated : public CSection {
+public:
+    const char* GetClassName() const override { return "CPreformated"; }
+    void AddText(std::string_view text) override;
+    bool IsPreformatted() const override { return true; }
+};
+
+class CUListItem : public CSection {
+public:
+    const char* GetClassName() const override { return "CUListItem"; }
+    void CopyFrom(CHTMLDocument* document, const CSectionBase& other) override;
+    bool noBullet = false;  // an item of a PLAIN list
+};
+
+// Term (DT) or definition (DD) of a definition list; no marker.
+class CDListItem : public CUListItem {
+public:
+    const char* GetClassName() const override { return "CDListItem"; }
+};
+
+class COListItem : public CUListItem {
+public:
+    const char* GetClassName() const override { return "COListItem"; }
+    void CopyFrom(CHTMLDocument* document, const CSectionBase& other) override;
+    int number = 1;
+    char numbering = '1';  // "1", "A", "a", "I", "i"
+};
+
+}  // namespace tolvar
