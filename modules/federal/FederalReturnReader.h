@@ -1,0 +1,104 @@
+#pragma once
+// What a state module of ours reads of the federal return, by the federal forms' names. Kept
+// beside the federal definitions so that a renamed federal field is renamed here too.
+
+#include <cctype>
+#include <string>
+#include <string_view>
+
+#include "TaxLawCommon.h"
+#include "kit/ModuleKit.h"
+
+namespace tolvar::federal {
+
+struct FederalFacts {
+    taxlaw::FilingStatus status = taxlaw::FilingStatus::Single;
+    bool canBeClaimedAsDependent = false;
+    bool youAre65OrOlder = false;
+    bool youAreBlind = false;
+    bool spouseIs65OrOlder = false;
+    bool spouseIsBlind = false;
+    int dependents = 0;   // line 6c
+    int exemptions = 0;   // line 6d
+    Money wages = 0;
+    Money taxableInterest = 0;
+    Money ordinaryDividends = 0;
+    Money capitalGain = 0;
+    Money earnedIncome = 0;
+    Money adjustedGrossIncome = 0;
+    bool hasScheduleA = false;
+    Money itemizedBeforeLimit = 0;   // Schedule A total before the limit for higher incomes
+    Money stateIncomeTaxes = 0;      // Schedule A line 5
+    Money itemizedNotSubjectToLimit = 0;
+};
+
+inline FederalFacts ReadFederalFacts(const kit::ContractReader& federal) {
+    FederalFacts facts;
+    if (federal.Checked("USF1040", "MFJ")) facts.status = taxlaw::FilingStatus::MarriedJoint;
+    else if (federal.Checked("USF1040", "MFS")) facts.status = taxlaw::FilingStatus::MarriedSeparate;
+    else if (federal.Checked("USF1040", "HOH")) facts.status = taxlaw::FilingStatus::HeadOfHousehold;
+    else if (federal.Checked("USF1040", "QW")) facts.status = taxlaw::FilingStatus::QualifyingWidow;
+    facts.canBeClaimedAsDependent = federal.Checked("USF1040", "TPDEPENDENT");
+    facts.youAre65OrOlder = federal.Checked("USF1040", "TP65");
+    facts.youAreBlind = federal.Checked("USF1040", "TPBLIND");
+    facts.spouseIs65OrOlder = federal.Checked("USF1040", "SP65");
+    facts.spouseIsBlind = federal.Checked("USF1040", "SPBLIND");
+    facts.dependents = static_cast<int>(federal.Int("USF1040", "EX6C"));
+    facts.exemptions = static_cast<int>(federal.Int("USF1040", "EXTOTAL"));
+    facts.wages = federal.Amount("USF1040", "WAGES");
+    facts.taxableInterest = federal.Amount("USF1040", "TAXINT");
+    facts.ordinaryDividends = federal.Amount("USF1040", "ORDDIV");
+    facts.capitalGain = federal.Amount("USF1040", "CAPGAIN");
+    facts.earnedIncome = facts.wages + federal.Amount("USF1040", "BUSINC") + federal.Amount("USF1040", "FARMINC");
+    facts.adjustedGrossIncome = federal.NamedAmount("AGI");
+    facts.hasScheduleA = federal.CopyCount("USSCHA") > 0;
+    facts.itemizedBeforeLimit = federal.Amount("USSCHA", "TOTALBEFORE");
+    facts.stateIncomeTaxes = federal.Amount("USSCHA", "STATETAX");
+    facts.itemizedNotSubjectToLimit = federal.Amount("USSCHA", "NOTSUBJ");
+    return facts;
+}
+
+inline const char* FilingStatusName(taxlaw::FilingStatus status) {
+    switch (status) {
+        case taxlaw::FilingStatus::MarriedJoint: return "Married filing jointly";
+        case taxlaw::FilingStatus::MarriedSeparate: return "Married filing separately";
+        case taxlaw::FilingStatus::HeadOfHousehold: return "Head of household";
+        case taxlaw::FilingStatus::QualifyingWidow: return "Qualifying widow(er)";
+        case taxlaw::FilingStatus::Single: break;
+    }
+    return "Single";
+}
+
+// One state's wages and income tax withheld: the W-2 state lines (boxes 15 to 17) and the
+// Forms 1099-R (boxes 10 and 11) that name it.
+struct StateWithholding {
+    Money wages = 0;
+    Money withheld = 0;
+};
+
+inline bool SameStateCode(const std::string& text, std::string_view code) {
+    std::string word;
+    for (char c : text) {
+        if (c != ' ') word += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return word == code;
+}
+
+inline StateWithholding ReadStateWithholding(const kit::ContractReader& federal, std::string_view code) {
+    StateWithholding amounts;
+    for (int ordinal = 1; ordinal <= federal.CopyCount("USDW2"); ++ordinal) {
+        for (int line = 0; line < 2; ++line) {
+            if (!SameStateCode(federal.Text("USDW2", "STATE", ordinal, line), code)) continue;
+            amounts.wages += federal.Amount("USDW2", "STATEWAGES", ordinal, line);
+            amounts.withheld += federal.Amount("USDW2", "STATEWH", ordinal, line);
+        }
+    }
+    for (int ordinal = 1; ordinal <= federal.CopyCount("USD1099R"); ++ordinal) {
+        if (SameStateCode(federal.Text("USD1099R", "STATE", ordinal), code)) {
+            amounts.withheld += federal.Amount("USD1099R", "STATEWH", ordinal);
+        }
+    }
+    return amounts;
+}
+
+}  // namespace tolvar::federal

@@ -1,0 +1,685 @@
+// Form 1040 and the forms that feed it: the documents received, the business schedules with
+// their depreciation, Schedules A, B and D. Every tax figure comes from the 2003 law library;
+// this file gathers its inputs from the forms and writes its results back.
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "FederalCalc.h"
+#include "engine/TaxDate.h"
+
+namespace tolvar::federal {
+
+using kit::Calc;
+using kit::CopyRef;
+using taxlaw::FilingStatus;
+
+namespace {
+
+Money Whole(Money cents) { return taxlaw::roundToWholeDollars(cents); }
+
+std::string Upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// Letters only, upper-cased: "Step-son" and "step son" both read STEPSON.
+std::string Letters(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (std::isalpha(static_cast<unsigned char>(c))) out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return out;
+}
+
+std::optional<taxlaw::CalendarDate> CalendarOf(TaxDate date) {
+    std::optional<DateParts> parts = SplitDate(date);
+    if (!parts) return std::nullopt;
+    return taxlaw::CalendarDate{parts->year, parts->month, parts->day};
+}
+
+// ---- Dependents ----------------------------------------------------------------------
+
+enum class ChildRelation { None, OwnLine, SiblingLine, Foster };
+
+// Line 6c column (3) is free text; the child tax credit asks whether it names a son, daughter,
+// stepchild or their descendant, a brother, sister, stepbrother, stepsister or their
+// descendant, or a foster child.
+ChildRelation RelationOf(const std::string& relationship) {
+    static const char* const kOwnLine[] = {
+        "SON", "DAUGHTER", "CHILD", "STEPSON", "STEPDAUGHTER", "STEPCHILD", "ADOPTEDSON", "ADOPTEDDAUGHTER",
+        "ADOPTEDCHILD", "GRANDSON", "GRANDDAUGHTER", "GRANDCHILD", "GREATGRANDSON", "GREATGRANDDAUGHTER",
+        "GREATGRANDCHILD"};
+    static const char* const kSiblingLine[] = {
+        "BROTHER", "SISTER", "STEPBROTHER", "STEPSISTER", "HALFBROTHER", "HALFSISTER", "NIECE", "NEPHEW",
+        "GRANDNIECE", "GRANDNEPHEW", "GREATNIECE", "GREATNEPHEW"};
+    static const char* const kFoster[] = {"FOSTERCHILD", "FOSTERSON", "FOSTERDAUGHTER"};
+    const std::string word = Letters(relationship);
+    for (const char* w : kOwnLine) {
+        if (word == w) return ChildRelation::OwnLine;
+    }
+    for (const char* w : kSiblingLine) {
+        if (word == w) return ChildRelation::SiblingLine;
+    }
+    for (const char* w : kFoster) {
+        if (word == w) return ChildRelation::Foster;
+    }
+    return ChildRelation::None;
+}
+
+struct DependentCount {
+    int dependents = 0;
+    int qualifyingChildren = 0;
+    int withoutSsn = 0;
+};
+
+DependentCount FillDependents(Calc& calc) {
+    DependentCount count;
+    for (CopyRef dependent : calc.Copies("USWDEPEND")) {
+        ++count.dependents;
+        if (!dependent.IsSet("SSN")) ++count.withoutSsn;
+        std::optional<DateParts> born = SplitDate(dependent.Date("DOB"));
+        const int age = born && born->year <= 2003 ? 2003 - born->year : -1;
+        dependent.SetInt("AGE", std::max(age, 0));
+        // Under 17 at the end of 2003: born after 1986. A foster child must have lived with
+        // the taxpayer all year to be a dependent at all.
+        const ChildRelation relation = RelationOf(dependent.Text("RELATIONSHIP"));
+        bool qualifies = age >= 0 && age < 17 && relation != ChildRelation::None;
+        if (relation == ChildRelation::Foster && dependent.Int("MONTHS") < 12) qualifies = false;
+        dependent.SetChecked("CTCQUAL", qualifies);
+        // The box is open to the user's judgment through an override.
+        if (dependent.Checked("CTCQUAL")) ++count.qualifyingChildren;
+    }
+    return count;
+}
+
+// ---- Documents -----------------------------------------------------------------------
+
+struct Documents {
+    Money wages = 0;
+    Money withheld = 0;
+    Money socialSecurityAndMedicare = 0;
+    Money interest = 0;
+    Money taxExemptInterest = 0;
+    Money earlyWithdrawalPenalty = 0;
+    Money ordinaryDividends = 0;
+    Money qualifiedDividends = 0;
+    Money capitalGainDistributions = 0;
+    Money postMay5Distributions = 0;
+    Money fiveYearDistributions = 0;
+    Money iraGross = 0;
+    Money iraTaxable = 0;
+    Money pensionGross = 0;
+    Money pensionTaxable = 0;
+};
+
+// A W-2 with a corrected W-2c takes the corrected amounts that the W-2c gives.
+Money Corrected(const CopyRef& w2, const std::vector<CopyRef>& corrections, const char* field, const char* prev,
+                const char* corr) {
+    Money value = w2.Amount(field);
+    for (const CopyRef& c : corrections) {
+        if (c.IsSet(prev) || c.IsSet(corr)) value = c.Amount(corr);
+    }
+    return value;
+}
+
+void GatherW2s(Calc& calc, Documents& docs) {
+    for (CopyRef w2 : calc.Copies("USDW2")) {
+        std::vector<CopyRef> corrections = w2.Children("USDW2C");
+        const Money wages = Corrected(w2, corrections, "WAGES", "WAGESPREV", "WAGESCORR");
+        std::vector<CopyRef> statutory = w2.Children("USSCHCSTEMP");
+        // A statutory employee's wages go to Schedule C instead of line 7.
+        if (!(w2.Checked("STATUTORY") && !statutory.empty())) docs.wages += wages;
+        for (CopyRef schedule : statutory) schedule.SetAmount("GROSSRCPTS", wages);
+        docs.withheld += Corrected(w2, corrections, "FEDWH", "FEDWHPREV", "FEDWHCORR");
+        docs.socialSecurityAndMedicare += w2.Amount("SSWH") + w2.Amount("MEDWH");
+    }
+}
+
+void GatherInterestAndDividends(Calc& calc, Documents& docs) {
+    for (const CopyRef& form : calc.Copies("USD1099INT")) {
+        docs.interest += form.Amount("INTEREST") + form.Amount("USBOND");
+        docs.taxExemptInterest += form.Amount("TAXEXEMPT");
+        docs.earlyWithdrawalPenalty += form.Amount("EARLYWD");
+        docs.withheld += form.Amount("FEDWH");
+    }
+    for (const CopyRef& form : calc.Copies("USD1099DIV")) {
+        docs.ordinaryDividends += form.Amount("ORDDIV");
+        docs.qualifiedDividends += std::min(form.Amount("QUALDIV"), form.Amount("ORDDIV"));
+        docs.capitalGainDistributions += form.Amount("CAPGAINDIST");
+        docs.postMay5Distributions += std::min(form.Amount("POSTMAY5"), form.Amount("CAPGAINDIST"));
+        docs.fiveYearDistributions += std::min(form.Amount("QUAL5YR"), form.Amount("CAPGAINDIST"));
+        docs.withheld += form.Amount("FEDWH");
+    }
+    for (const char* k1 : {"USDPARTK1", "USDSCORPK1"}) {
+        for (const CopyRef& form : calc.Copies(k1)) {
+            docs.interest += form.Amount("INTEREST");
+            docs.ordinaryDividends += form.Amount("DIVIDENDS");
+        }
+    }
+}
+
+// Simplified Method: the part of each payment that returns the cost, by age at the annuity
+// starting date (2003 single-life table).
+Money SimplifiedMethodTaxFree(CopyRef worksheet) {
+    const long long age = worksheet.Int("AGE");
+    const long long payments = age <= 55 ? 360 : age <= 60 ? 310 : age <= 65 ? 260 : age <= 70 ? 210 : 160;
+    const Money cost = worksheet.Amount("COST");
+    const Money perMonth = cost / payments;
+    const Money left = std::max<Money>(cost - worksheet.Amount("PRIORRECOVERED"), 0);
+    const Money taxFree = std::min<Money>(perMonth * worksheet.Int("PAYMENTS"), left);
+    return Put(worksheet, "TAXFREE", taxFree);
+}
+
+void GatherRetirement(Calc& calc, Documents& docs) {
+    auto taxableOf = [](CopyRef form) {
+        const Money gross = form.Amount("GROSSDIST");
+        std::vector<CopyRef> simplified = form.Children("USWSGR");
+        if (!simplified.empty()) return std::max<Money>(gross - SimplifiedMethodTaxFree(simplified.front()), 0);
+        return form.IsSet("TAXABLE") ? form.Amount("TAXABLE") : gross;
+    };
+    for (CopyRef form : calc.Copies("USD1099R")) {
+        const Money gross = form.Amount("GROSSDIST");
+        const Money taxable = taxableOf(form);
+        if (form.Checked("IRA")) {
+            docs.iraGross += gross;
+            docs.iraTaxable += taxable;
+        } else {
+            docs.pensionGross += gross;
+            docs.pensionTaxable += taxable;
+        }
+        docs.withheld += form.Amount("FEDWH");
+    }
+    for (CopyRef form : calc.Copies("USDRRB1099R")) {
+        docs.pensionGross += form.Amount("GROSSDIST");
+        docs.pensionTaxable += taxableOf(form);
+        docs.withheld += form.Amount("FEDWH");
+    }
+}
+
+// ---- Capital gains -------------------------------------------------------------------
+
+struct CapitalGains {
+    std::vector<taxlaw::CapitalSale> sales;
+    Money withheld = 0;
+    int outside2003 = 0;
+    // For the summaries: short-term and long-term totals.
+    struct Totals {
+        int count = 0;
+        Money sales = 0;
+        Money basis = 0;
+        Money gain = 0;
+        Money gainMay5 = 0;
+    } shortTerm, longTerm;
+};
+
+CapitalGains GatherCapitalGains(Calc& calc) {
+    CapitalGains gains;
+    const taxlaw::CalendarDate firstPostMay5{2003, 5, 6};
+    for (CopyRef sale : calc.Copies("USDCAPGAIN")) {
+        sale.SetText("DESCRIPTION", sale.Text("PROPERTY"));
+        gains.withheld += sale.Amount("WH");
+        const Money price = sale.Amount("SALES");
+        const bool wash = sale.Checked("WASHSALE") && price < sale.Amount("BASIS");
+        sale.SetChecked("YESWASHSALE", wash);
+        // A wash sale's loss is not allowed: the basis goes to the price.
+        const Money basis = wash ? price : sale.Amount("BASIS");
+        const Money gain = price - basis;
+
+        const TaxDate acquiredDate = sale.Date("ACQUIRED");
+        std::optional<taxlaw::CalendarDate> sold = CalendarOf(sale.Date("SOLD"));
+        if (!sold || sold->year != 2003) ++gains.outside2003;
+        // Without a sale date the sale is taken as early in the year, at the higher rates.
+        taxlaw::CalendarDate soldOn = sold.value_or(taxlaw::CalendarDate{2003, 1, 1});
+
+        taxlaw::CapitalSale law;
+        law.sold = soldOn;
+        law.salesPrice = price;
+        law.costBasis = basis;
+        std::optional<taxlaw::CalendarDate> acquired = CalendarOf(acquiredDate);
+        if (acquiredDate == kDateInherited) {
+            law.inherited = true;
+            law.acquired = soldOn;
+        } else if (acquired) {
+            law.acquired = *acquired;
+        } else {
+            // Various (or no) acquisition dates: the broker's long or short word decides.
+            const bool longTerm = !Upper(sale.Text("LONGSHORT")).empty() && Upper(sale.Text("LONGSHORT"))[0] == 'L';
+            law.acquired = longTerm ? taxlaw::addYears(soldOn, -2) : soldOn;
+        }
+        const bool longTerm = law.inherited || law.sold > taxlaw::addYears(law.acquired, 1);
+        const bool fiveYears = acquired && law.sold > taxlaw::addYears(law.acquired, 5);
+        const bool postMay5 = sold && *sold >= firstPostMay5;
+
+        sale.SetAmount("HTMLGAIN", gain);
+        sale.SetAmount("HTMLGAINMAY5", postMay5 ? gain : 0);
+        sale.SetAmount("STGAIN", longTerm ? 0 : gain);
+        sale.SetAmount("MIDLTGAIN", longTerm && !fiveYears ? gain : 0);
+        sale.SetAmount("LONGLTGAIN", longTerm && fiveYears ? gain : 0);
+
+        CapitalGains::Totals& totals = longTerm ? gains.longTerm : gains.shortTerm;
+        ++totals.count;
+        totals.sales += price;
+        totals.basis += basis;
+        totals.gain += gain;
+        totals.gainMay5 += postMay5 ? gain : 0;
+        gains.sales.push_back(law);
+    }
+    return gains;
+}
+
+// ---- Business schedules --------------------------------------------------------------
+
+// Form 4562 of a business: its depreciation and amortization worksheets.
+Money FillForm4562(CopyRef form, CopyRef parent) {
+    const std::string parentForm = parent.FormName();
+    if (parentForm == "USSCHA") {
+        form.SetText("BUSNAME", "Schedule A");
+    } else {
+        form.SetText("BUSNAME", parent.Text("BUSNAME"));
+    }
+    Money sec179 = 0, bonus = 0, macrs = 0, acrs = 0, amort = 0;
+    for (const CopyRef& asset : form.Children("USWDEPR")) {
+        sec179 += asset.Amount("CYSEC179REP");
+        bonus += asset.Amount("BONUSDEPR");
+        macrs += asset.Amount("DEPR");
+    }
+    for (const CopyRef& asset : form.Children("USWACRS")) {
+        sec179 += asset.Amount("CYSEC179REP");
+        bonus += asset.Amount("BONUSDEPR");
+        acrs += asset.Amount("OTHDEPR") > 0 ? asset.Amount("OTHDEPR") : asset.Amount("DEPR");
+    }
+    for (const CopyRef& cost : form.Children("USWAMORT")) amort += cost.Amount("AMORT");
+    for (const CopyRef& cost : form.Children("USW4562AM")) amort += cost.Amount("AMORT");
+    for (CopyRef listed : form.Children("USW4562P2")) {
+        listed.SetInt("TOTALMILES", listed.Int("BUSMILES") + listed.Int("COMMUTEMILES") + listed.Int("OTHERMILES"));
+    }
+    sec179 = Put(form, "SEC179", Whole(sec179));
+    bonus = Put(form, "BONUS", Whole(bonus));
+    macrs = Put(form, "MACRS", Whole(macrs));
+    acrs = Put(form, "ACRS", Whole(acrs));
+    const Money total = Put(form, "TOTALDEPR", sec179 + bonus + macrs + acrs);
+    amort = Put(form, "AMORT", Whole(amort));
+    return total + amort;
+}
+
+// The depreciation a parent business form takes from its Form 4562.
+Money DepreciationOf(CopyRef parent) {
+    Money total = 0;
+    for (CopyRef form : parent.Children("USF4562")) total += FillForm4562(form, parent);
+    return total;
+}
+
+Money HomeOfficeOf(CopyRef parent) {
+    Money total = 0;
+    for (CopyRef home : parent.Children("USF8829")) {
+        const double whole = static_cast<double>(home.Int("AREATOTAL"));
+        home.SetReal("PERCENT", whole > 0 ? static_cast<double>(home.Int("AREABUS")) * 100.0 / whole : 0.0);
+        total += home.Amount("ALLOWED");
+    }
+    return Whole(total);
+}
+
+Money SumOf(const CopyRef& copy, std::initializer_list<const char*> fields) {
+    Money total = 0;
+    for (const char* field : fields) total += copy.Amount(field);
+    return total;
+}
+
+struct BusinessIncome {
+    Money scheduleC = 0;
+    Money rentalAndK1 = 0;
+    Money farm = 0;
+};
+
+BusinessIncome FillBusinesses(Calc& calc) {
+    BusinessIncome income;
+    for (CopyRef c : calc.Copies("USSCHC")) {
+        const Money net = Put(c, "NETRCPTS", c.Amount("GROSSRCPTS") - c.Amount("RETURNS"));
+        const Money gross = Put(c, "GROSSPROFIT", net - c.Amount("COGS"));
+        const Money grossIncome = Put(c, "GROSSINC", gross + c.Amount("OTHERINC"));
+        Put(c, "DEPRECIATION", DepreciationOf(c));
+        const Money expenses = Put(c, "TOTALEXP", SumOf(c, {"ADVERTISING", "CARTRUCK", "COMMISSIONS", "DEPRECIATION",
+                                                            "INSURANCE", "INTEREST", "LEGAL", "OFFICE", "RENT",
+                                                            "REPAIRS", "SUPPLIES", "TAXLIC", "TRAVEL", "MEALS",
+                                                            "UTILITIES", "WAGESPD", "OTHEXP"}));
+        const Money tentative = Put(c, "TENTPROFIT", grossIncome - expenses);
+        const Money home = Put(c, "HOMEOFFICE", HomeOfficeOf(c));
+        income.scheduleC += Put(c, "NETPROFIT", tentative - home);
+        for (CopyRef health : c.Children("USWSEHEALTH")) health.SetAmount("DEDUCTION", health.Amount("PREMIUMS"));
+    }
+    for (CopyRef c : calc.Copies("USSCHCSTEMP")) {
+        Put(c, "DEPRECIATION", DepreciationOf(c));
+        const Money expenses =
+            Put(c, "TOTALEXP", SumOf(c, {"CARTRUCK", "DEPRECIATION", "SUPPLIES", "TRAVEL", "MEALS", "OTHEXP"}));
+        const Money home = Put(c, "HOMEOFFICE", HomeOfficeOf(c));
+        income.scheduleC += Put(c, "NETPROFIT", c.Amount("GROSSRCPTS") - expenses - home);
+    }
+    for (CopyRef e : calc.Copies("USSCHEP1")) {
+        const Money subtotal = Put(e, "EXPSUBTOTAL",
+                                   SumOf(e, {"ADVERTISING", "AUTO", "CLEANING", "COMMISSIONS", "INSURANCE", "LEGAL",
+                                             "MGMTFEES", "MORTINT", "OTHINT", "REPAIRS", "SUPPLIES", "TAXES",
+                                             "UTILITIES", "OTHEXP"}));
+        const Money depreciation = Put(e, "DEPRECIATION", DepreciationOf(e));
+        const Money expenses = Put(e, "TOTALEXP", subtotal + depreciation);
+        income.rentalAndK1 += Put(e, "NET", e.Amount("RENTS") + e.Amount("ROYALTIES") - expenses);
+        for (CopyRef home : e.Children("USWVACHM")) {
+            const long long days = home.Int("RENTDAYS") + home.Int("PERSONALDAYS");
+            home.SetReal("RENTALPERCENT", days > 0 ? static_cast<double>(home.Int("RENTDAYS")) * 100.0 / days : 0.0);
+        }
+    }
+    for (CopyRef f : calc.Copies("USSCHF")) {
+        const Money depreciation = Put(f, "DEPRECIATION", DepreciationOf(f));
+        const Money expenses = Put(f, "TOTALEXP", f.Amount("EXPENSES") + depreciation);
+        income.farm += Put(f, "NET", f.Amount("GROSSINC") - expenses);
+        for (CopyRef health : f.Children("USWSEHEALTH")) health.SetAmount("DEDUCTION", health.Amount("PREMIUMS"));
+    }
+    for (CopyRef f : calc.Copies("USF4835")) {
+        const Money depreciation = Put(f, "DEPRECIATION", DepreciationOf(f));
+        const Money expenses = Put(f, "TOTALEXP", f.Amount("EXPENSES") + depreciation);
+        income.rentalAndK1 += Put(f, "NET", f.Amount("GROSSINC") - expenses);
+    }
+    for (CopyRef k1 : calc.Copies("USDPARTK1")) {
+        DepreciationOf(k1);
+        income.rentalAndK1 += SumOf(k1, {"ORDINARY", "RENTAL", "GUARANTEED"});
+        for (CopyRef health : k1.Children("USWSEHEALTH")) health.SetAmount("DEDUCTION", health.Amount("PREMIUMS"));
+    }
+    for (CopyRef k1 : calc.Copies("USDSCORPK1")) {
+        DepreciationOf(k1);
+        income.rentalAndK1 += SumOf(k1, {"ORDINARY", "RENTAL"});
+        for (CopyRef health : k1.Children("USWSEHEALTH")) health.SetAmount("DEDUCTION", health.Amount("PREMIUMS"));
+    }
+    // At-risk limits are figured on their own form; the loss they allow is shown there.
+    for (CopyRef atRisk : calc.Copies("USF6198")) {
+        const Money ordinary = atRisk.Amount("ORDINARY");
+        atRisk.SetAmount("ALLOWED", ordinary >= 0 ? ordinary : std::max(ordinary, -atRisk.Amount("ATRISK")));
+    }
+    return income;
+}
+
+// Form 2106: half of meals is deductible; reimbursements go against the other expenses first.
+Money FillEmployeeExpenses(Calc& calc) {
+    Money total = 0;
+    for (CopyRef form : calc.Copies("USF2106")) {
+        Money mileage = 0;
+        for (CopyRef vehicle : form.Children("USW2106")) {
+            mileage += Put(vehicle, "STDMILEAGE", vehicle.Int("BUSMILES") * 36);
+        }
+        DepreciationOf(form);
+        const Money vehicle = Put(form, "VEHICLE", Whole(mileage));
+        const Money other = vehicle + SumOf(form, {"PARKING", "TRAVEL", "OTHER"});
+        const Money meals = form.Amount("MEALS");
+        Put(form, "TOTAL", other + meals);
+        const Money reimbursed = form.Amount("REIMB");
+        const Money otherLeft = std::max<Money>(other - reimbursed, 0);
+        const Money mealsLeft = std::max<Money>(meals - std::max<Money>(reimbursed - other, 0), 0);
+        total += Put(form, "DEDUCT", otherLeft + Whole(taxlaw::applyRate(mealsLeft, taxlaw::percent(50))));
+    }
+    return total;
+}
+
+Money FillMovingExpenses(Calc& calc) {
+    Money total = 0;
+    for (CopyRef form : calc.Copies("USF3903")) {
+        const Money expenses = Put(form, "TOTAL", form.Amount("TRANSPORT") + form.Amount("TRAVEL"));
+        total += Put(form, "DEDUCT", std::max<Money>(expenses - form.Amount("REIMB"), 0));
+        for (CopyRef tests : form.Children("USW3903TESTS")) {
+            tests.SetChecked("DISTANCEOK", tests.Int("NEWDIST") >= tests.Int("OLDDIST") + 50);
+        }
+    }
+    return total;
+}
+
+// ---- Schedule A ----------------------------------------------------------------------
+
+struct Itemized {
+    bool present = false;
+    Money total = 0;             // before the limit for higher incomes
+    Money notSubjectToLimit = 0;
+};
+
+// The floors of lines 3 and 25 are 7.5% and 2% of AGI.
+Itemized FillScheduleA(Calc& calc, Money agi, Money employeeExpenses) {
+    Itemized itemized;
+    CopyRef a = calc.Form("USSCHA");
+    if (!a) return itemized;
+    itemized.present = true;
+    const Money base = std::max<Money>(agi, 0);
+    const Money medicalFloor = Put(a, "MEDFLOOR", Whole(taxlaw::applyRate(base, taxlaw::Rate{750})));
+    const Money medical = Put(a, "MEDDED", std::max<Money>(a.Amount("MEDICAL") - medicalFloor, 0));
+    const Money taxes = Put(a, "TAXTOTAL", SumOf(a, {"STATETAX", "REALESTATE", "PERSPROP", "OTHERTAXES"}));
+    const Money interest = Put(a, "INTTOTAL", SumOf(a, {"HOMEMORT", "HOMEMORTOTHER", "POINTS", "INVINT"}));
+    const Money gifts = Put(a, "CHARTOTAL", SumOf(a, {"CHARCASH", "CHARNONCASH", "CHARCARRY"}));
+    Put(a, "EMPEXP", Whole(employeeExpenses));
+    const Money miscellaneous = Put(a, "MISCSUM", SumOf(a, {"EMPEXP", "PREPFEES", "MISCOTHER"}));
+    const Money miscFloor = Put(a, "MISCFLOOR", Whole(taxlaw::applyRate(base, taxlaw::percent(2))));
+    const Money misc = Put(a, "MISCDED", std::max<Money>(miscellaneous - miscFloor, 0));
+    for (CopyRef form : a.Children("USF4562")) FillForm4562(form, a);
+    itemized.total = Put(a, "TOTALBEFORE", medical + taxes + interest + gifts + a.Amount("CASUALTY") + misc +
+                                               a.Amount("OTHERMISC"));
+    itemized.notSubjectToLimit = Put(a, "NOTSUBJ", medical + a.Amount("INVINT") + a.Amount("CASUALTY"));
+    return itemized;
+}
+
+// ---- Schedule B ----------------------------------------------------------------------
+
+void FillScheduleB(Calc& calc, Money interestTotal, Money dividendTotal) {
+    // Schedule B must go with the return once either total passes $1,500.
+    CopyRef b = interestTotal > 150'000 || dividendTotal > 150'000 ? calc.Ensure("USSCHB") : calc.Form("USSCHB");
+    if (!b) return;
+    constexpr int kLines = 14;
+    auto list = [&](const char* form, const char* payerField, const char* amountField,
+                    std::initializer_list<const char*> amounts, const char* otherField) {
+        int line = 0;
+        Money other = 0;
+        for (const CopyRef& doc : calc.Copies(form)) {
+            const Money amount = SumOf(doc, amounts);
+            if (line < kLines) {
+                b.SetText(payerField, doc.Text("PAYER"), line);
+                b.SetAmount(amountField, amount, line);
+                ++line;
+            } else {
+                other += amount;
+            }
+        }
+        for (; line < kLines; ++line) {
+            b.SetText(payerField, "", line);
+            b.SetAmount(amountField, 0, line);
+        }
+        b.SetAmount(otherField, Whole(other));
+    };
+    list("USD1099INT", "INTPAYER", "INTAMT", {"INTEREST", "USBOND"}, "INTOTHER");
+    list("USD1099DIV", "DIVPAYER", "DIVAMT", {"ORDDIV"}, "DIVOTHER");
+    const Money interest = Put(b, "INTTOTAL", Whole(interestTotal));
+    Put(b, "TAXINT", std::max<Money>(interest - b.Amount("BONDEXCL"), 0));
+    Put(b, "DIVTOTAL", Whole(dividendTotal));
+}
+
+// ---- Schedule D ----------------------------------------------------------------------
+
+void FillScheduleD(CopyRef d, const CapitalGains& gains, const taxlaw::FederalResult& result) {
+    const taxlaw::ScheduleDResult& sd = result.scheduleD;
+    d.SetAmount("STSALES", gains.shortTerm.sales);
+    d.SetAmount("STNET", sd.shortTermEntireYear);
+    d.SetAmount("STPOSTMAY5", Whole(gains.shortTerm.gainMay5));
+    d.SetAmount("LTSALES", gains.longTerm.sales);
+    d.SetAmount("LTNET", sd.longTermEntireYear);
+    d.SetAmount("LTPOSTMAY5", sd.longTermPostMay5);
+    d.SetAmount("NET", sd.netGainOrLoss);
+    d.SetAmount("TO1040", sd.form1040CapitalGainOrLoss);
+    d.SetAmount("NETCAPGAIN", sd.netCapitalGain);
+    d.SetAmount("POSTMAY5GAIN", sd.postMay5NetCapitalGain);
+    d.SetAmount("FIVEYEARGAIN", sd.qualifiedFiveYearGain);
+    d.SetAmount("MAXRATETAX", result.usedCapitalGainRates ? result.maximumRateTax.tax : 0);
+    d.SetAmount("STCARRY2004", result.lossCarryoverTo2004.shortTerm);
+    d.SetAmount("LTCARRY2004", result.lossCarryoverTo2004.longTerm);
+}
+
+}  // namespace
+
+// ---- Form 1040 -----------------------------------------------------------------------
+
+FederalFigures ComputeForm1040(Calc& calc, CopyRef f) {
+    FederalFigures figures;
+    taxlaw::FederalInput& in = figures.input;
+    in.status = FilingStatusOf(f);
+    f.SetInt("FSNUMBER", static_cast<int>(in.status));
+
+    // Exemptions, lines 6a to 6d.
+    const DependentCount dependents = FillDependents(calc);
+    figures.dependents = dependents.dependents;
+    f.SetInt("EX6A", f.Checked("TPDEPENDENT") ? 0 : 1);
+    const bool spouseBox = in.status == FilingStatus::MarriedJoint ||
+                           (in.status == FilingStatus::MarriedSeparate && f.Checked("SPNOINCOME"));
+    f.SetInt("EX6B", spouseBox ? 1 : 0);
+    f.SetInt("EX6C", dependents.dependents);
+    f.SetInt("EXTOTAL", f.Int("EX6A") + f.Int("EX6B") + f.Int("EX6C"));
+    in.exemptions = static_cast<int>(f.Int("EXTOTAL"));
+    in.qualifyingChildren = dependents.qualifyingChildren;
+    figures.qualifyingChildren = dependents.qualifyingChildren;
+    in.canBeClaimedAsDependent = f.Checked("TPDEPENDENT");
+    in.youAre65OrOlder = f.Checked("TP65");
+    in.youAreBlind = f.Checked("TPBLIND");
+    in.spouseIs65OrOlder = f.Checked("SP65");
+    in.spouseIsBlind = f.Checked("SPBLIND");
+    in.spouseItemizesOnSeparateReturn = in.status == FilingStatus::MarriedSeparate && f.Checked("SPITEMIZES");
+    f.SetInt("BOXES36A", (in.youAre65OrOlder ? 1 : 0) + (in.youAreBlind ? 1 : 0) +
+                             (taxlaw::isMarried(in.status) ? (in.spouseIs65OrOlder ? 1 : 0) + (in.spouseIsBlind ? 1 : 0) : 0));
+
+    // Income, lines 7 to 21.
+    Documents docs;
+    GatherW2s(calc, docs);
+    GatherInterestAndDividends(calc, docs);
+    GatherRetirement(calc, docs);
+    const CapitalGains gains = GatherCapitalGains(calc);
+    const BusinessIncome business = FillBusinesses(calc);
+    const Money employeeExpenses = FillEmployeeExpenses(calc);
+    const Money moving = FillMovingExpenses(calc);
+    for (CopyRef misc : calc.Copies("USD1099MISC")) docs.withheld += misc.Amount("FEDWH");
+
+    FillScheduleB(calc, docs.interest, docs.ordinaryDividends);
+    Money taxableInterest = docs.interest;
+    if (CopyRef b = calc.Form("USSCHB")) taxableInterest = b.Amount("TAXINT");
+
+    in.wages = Put(f, "WAGES", Whole(docs.wages));
+    in.taxableInterest = Put(f, "TAXINT", Whole(taxableInterest));
+    in.taxExemptInterest = Put(f, "TAXEXINT", Whole(docs.taxExemptInterest));
+    in.ordinaryDividends = Put(f, "ORDDIV", Whole(docs.ordinaryDividends));
+    in.qualifiedDividends = Put(f, "QUALDIV", Whole(docs.qualifiedDividends));
+    const Money businessIncome = Put(f, "BUSINC", Whole(business.scheduleC));
+    Put(f, "IRADIST", Whole(docs.iraGross));
+    const Money iraTaxable = Put(f, "IRATAX", Whole(docs.iraTaxable));
+    Put(f, "PENSIONS", Whole(docs.pensionGross));
+    const Money pensionTaxable = Put(f, "PENSIONTAX", Whole(docs.pensionTaxable));
+    const Money rental = Put(f, "SCHEINC", Whole(business.rentalAndK1));
+    const Money farm = Put(f, "FARMINC", Whole(business.farm));
+    in.otherIncome = SumOf(f, {"STATEREFUND", "ALIMONY", "OTHGAINS", "UNEMP", "SOCSECTAX", "OTHERINC"}) +
+                     businessIncome + iraTaxable + pensionTaxable + rental + farm;
+    in.capitalGainDistributions = docs.capitalGainDistributions;
+    in.postMay5CapitalGainDistributions = docs.postMay5Distributions;
+    in.qualifiedFiveYearGainDistributions = docs.fiveYearDistributions;
+    in.capitalSales = gains.sales;
+    CopyRef d = !gains.sales.empty() ? calc.Ensure("USSchD") : calc.Form("USSchD");
+    if (d) {
+        in.shortTermLossCarryover = d.Amount("STCARRY");
+        in.longTermLossCarryover = d.Amount("LTCARRY");
+        d.SetAmount("CGDIST", Whole(docs.capitalGainDistributions));
+    }
+    figures.usesScheduleD = d.Exists();
+    // Net earnings from self-employment count as earned income for Form 8812.
+    in.otherEarnedIncome = businessIncome + farm - f.Amount("HALFSE");
+
+    // Adjustments, lines 23 to 32a.
+    Put(f, "MOVING", Whole(moving));
+    Put(f, "EARLYWD", Whole(docs.earlyWithdrawalPenalty));
+    in.adjustments = SumOf(f, {"EDUCATOR", "IRADED", "STUDENTLOAN", "TUITION", "MOVING", "HALFSE", "SEHEALTH",
+                               "SEPLAN", "EARLYWD", "ALIMONYPD"});
+
+    // Tax, credits and payments.
+    in.alternativeMinimumTax = f.Amount("AMT");
+    in.creditsBeforeChildTaxCredit = SumOf(f, {"FTC", "CHILDCARE", "ELDERLY", "EDUCRED", "SAVERS"});
+    in.otherCredits = SumOf(f, {"ADOPTION", "CRED8396", "OTHCRED"});
+    in.otherTaxes = SumOf(f, {"SETAX", "SSTIPS", "IRAADDTAX", "ADVEIC", "HOUSEHOLD"});
+    in.federalIncomeTaxWithheld = Put(f, "FEDWH", Whole(docs.withheld + gains.withheld));
+    in.estimatedTaxPayments = f.Amount("ESTPAY");
+    in.earnedIncomeCredit = f.Amount("EIC");
+    in.excessSocialSecurityWithheld = f.Amount("EXCESSSS");
+    in.otherPayments = f.Amount("EXTPAY") + f.Amount("OTHPAY");
+    in.advanceChildTaxCreditReceived = f.Amount("ADVCTC");
+    in.socialSecurityAndMedicareTaxes = docs.socialSecurityAndMedicare + f.Amount("HALFSE") + f.Amount("SSTIPS");
+
+    // Schedule A's floors need AGI, which itemizing does not change: one run for AGI, then
+    // the real one.
+    taxlaw::FederalResult first = taxlaw::ComputeFederal2003(in);
+    const Itemized itemized = FillScheduleA(calc, first.adjustedGrossIncome, employeeExpenses);
+    if (itemized.present) {
+        in.itemizedDeductions = itemized.total;
+        in.itemizedNotSubjectToLimit = itemized.notSubjectToLimit;
+    }
+    figures.result = taxlaw::ComputeFederal2003(in);
+    const taxlaw::FederalResult& r = figures.result;
+    if (CopyRef a = calc.Form("USSCHA")) {
+        a.SetAmount("TOTAL", taxlaw::federalAllowedItemizedDeductions2003(in.status, r.adjustedGrossIncome,
+                                                                          itemized.total, itemized.notSubjectToLimit));
+    }
+    if (d) FillScheduleD(d, gains, r);
+
+    Put(f, "CAPGAIN", r.capitalGainOrLoss);
+    Put(f, "TOTALINC", r.totalIncome);
+    Put(f, "TOTALADJ", r.adjustments);
+    Put(f, "AGI", r.adjustedGrossIncome);
+    Put(f, "STDDED", r.standardDeduction);
+    Put(f, "DEDUCTION", r.deduction);
+    Put(f, "LINE38", r.incomeAfterDeduction);
+    Put(f, "EXEMPTAMT", r.exemptionDeduction);
+    Put(f, "TAXABLEINC", r.taxableIncome);
+    Put(f, "TAX", r.tax);
+    const char* method = r.taxableIncome <= 0            ? ""
+                         : r.usedCapitalGainRates && r.maximumRateTax.tax < r.regularTax
+                             ? (figures.usesScheduleD ? "Schedule D, Part IV" : "Qualified Dividends and Capital Gain Tax Worksheet")
+                         : r.taxableIncome < taxlaw::dollars(100'000) ? "Tax Table"
+                                                                        : "Tax Rate Schedules";
+    f.SetText("TAXMETHOD", method);
+    Put(f, "LINE43", r.taxBeforeCredits);
+    Put(f, "CTC", r.childTaxCredit);
+    Put(f, "TOTALCRED", r.totalCredits);
+    Put(f, "LINE54", r.taxAfterCredits);
+    const Money totalTax = Put(f, "TOTALTAX", r.totalTax);
+    Put(f, "ACTC", r.additionalChildTaxCredit);
+    const Money payments = Put(f, "TOTALPAY", r.totalPayments);
+
+    // Lines 69 to 73: the penalty comes off an overpayment or adds to the amount owed.
+    figures.penalty = f.Amount("ESTPENALTY");
+    const Money net = payments - totalTax - figures.penalty;
+    figures.overpaid = std::max<Money>(net, 0);
+    figures.applied = std::min(f.Amount("APPLIED"), figures.overpaid);
+    figures.refund = figures.overpaid - figures.applied;
+    figures.owed = std::max<Money>(-net, 0);
+    figures.overpaid = Put(f, "OVERPAID", figures.overpaid);
+    figures.refund = Put(f, "REFUND", figures.refund);
+    figures.owed = Put(f, "OWE", figures.owed);
+    figures.refundOwe = Put(f, "REFUNDOWE", figures.owed > 0 ? -figures.owed : figures.refund);
+
+    // The summaries of short-term and long-term sales.
+    const std::pair<const char*, const CapitalGains::Totals*> summaries[] = {{"USWD1P1", &gains.shortTerm},
+                                                                              {"USWD1P2", &gains.longTerm}};
+    for (const auto& [form, totals] : summaries) {
+        CopyRef summary = calc.Form(form);
+        if (!summary) continue;
+        summary.SetInt("COUNT", totals->count);
+        summary.SetAmount("SALES", totals->sales);
+        summary.SetAmount("BASIS", totals->basis);
+        summary.SetAmount("GAIN", totals->gain);
+        summary.SetAmount("GAINMAY5", totals->gainMay5);
+    }
+    if (CopyRef audit = calc.Form("USFAudit")) {
+        audit.SetInt("DEPNOSSN", dependents.withoutSsn);
+        audit.SetInt("SALESOUTSIDE2003", gains.outside2003);
+    }
+    return figures;
+}
+
+}  // namespace tolvar::federal
