@@ -1,0 +1,112 @@
+// Form 540: federal AGI, California's adjustments, deduction, tax, exemption credits and
+// payments, all figured by the 2003 California law; the federal figures come through the
+// program from the federal return.
+
+#include "CaliforniaCalc.h"
+
+#include <algorithm>
+
+#include "California2003.h"
+#include "federal/FederalReturnReader.h"
+
+namespace tolvar::california {
+
+using kit::Calc;
+using kit::CopyRef;
+
+namespace {
+
+Money Put(CopyRef& copy, std::string_view field, Money value) {
+    copy.SetAmount(field, value);
+    return copy.Amount(field);
+}
+
+}  // namespace
+
+void Calculate(Calc& calc) {
+    CopyRef f = calc.Form("CAF540");
+    if (!f) return;
+    const federal::FederalFacts fed = federal::ReadFederalFacts(calc.Federal());
+    const federal::StateWithholding withholding = federal::ReadStateWithholding(calc.Federal(), "CA");
+
+    taxlaw::CaliforniaInput in;
+    in.status = fed.status;
+    in.canBeClaimedAsDependent = fed.canBeClaimedAsDependent;
+    in.youAreBlind = fed.youAreBlind;
+    in.youAre65OrOlder = fed.youAre65OrOlder;
+    in.spouseIsBlind = fed.spouseIsBlind;
+    in.spouseIs65OrOlder = fed.spouseIs65OrOlder;
+    in.dependents = fed.dependents;
+    in.federalAdjustedGrossIncome = Put(f, "FEDAGI", fed.adjustedGrossIncome);
+    in.californiaSubtractions = f.Amount("SUBTRACTIONS");
+    in.californiaAdditions = f.Amount("ADDITIONS");
+    in.earnedIncome = fed.earnedIncome;
+    // California allows no deduction for state income taxes; everything else on the federal
+    // Schedule A carries over.
+    const Money itemized = Put(f, "ITEMIZED", fed.hasScheduleA ? std::max<Money>(fed.itemizedBeforeLimit -
+                                                                                     fed.stateIncomeTaxes, 0)
+                                                               : 0);
+    if (itemized > 0) {
+        in.itemizedDeductions = itemized;
+        in.itemizedNotSubjectToLimit = std::min(fed.itemizedNotSubjectToLimit, itemized);
+    }
+    in.otherNonrefundableCredits = f.Amount("OTHERCRED");
+    in.otherTaxes = f.Amount("OTHERTAXES");
+    in.californiaIncomeTaxWithheld = Put(f, "CAWH", taxlaw::roundToWholeDollars(withholding.withheld));
+    in.estimatedTaxPayments = f.Amount("ESTPAY");
+    in.otherPayments = f.Amount("OTHERPAY");
+
+    const taxlaw::CaliforniaResult r = taxlaw::ComputeCalifornia2003(in);
+    const taxlaw::CaliforniaExemptionCredits& credits = r.exemptionCredits;
+
+    f.SetText("STATUS", federal::FilingStatusName(fed.status));
+    f.SetInt("PERSONALCOUNT", credits.personal / taxlaw::dollars(82));
+    f.SetAmount("PERSONALCR", credits.personal);
+    f.SetAmount("BLINDCR", credits.blind);
+    f.SetAmount("SENIORCR", credits.senior);
+    f.SetInt("DEPCOUNT", std::max(fed.dependents, 0));
+    f.SetAmount("DEPCR", credits.dependents);
+    f.SetAmount("EXAMOUNT", credits.personal + credits.blind + credits.senior + credits.dependents);
+    f.SetAmount("STATEWAGES", taxlaw::roundToWholeDollars(withholding.wages));
+    f.SetAmount("LINE15", r.federalAdjustedGrossIncome - r.californiaSubtractions);
+    f.SetAmount("CAAGI", r.californiaAdjustedGrossIncome);
+    f.SetAmount("STDDED", r.standardDeduction);
+    f.SetAmount("DEDUCTION", r.deduction);
+    f.SetAmount("TAXABLEINC", r.taxableIncome);
+    f.SetAmount("TAX", r.tax);
+    f.SetAmount("EXCREDITS", credits.allowed);
+    f.SetAmount("LINE22", r.taxAfterExemptionCredits);
+    f.SetAmount("TAXAFTERCRED", r.taxAfterCredits);
+    f.SetAmount("TOTALTAX", r.totalTax);
+    f.SetAmount("TOTALPAY", r.totalPayments);
+    const Money overpaid = std::max<Money>(r.refundOrAmountOwed, 0);
+    const Money owed = std::max<Money>(-r.refundOrAmountOwed, 0);
+    f.SetAmount("OVERPAID", overpaid);
+    f.SetAmount("OWE", owed);
+    f.SetAmount("REFUNDOWE", r.refundOrAmountOwed);
+    // Form 540 of this release is final: printing is never stopped.
+    f.SetChecked("STOPPRINT", false);
+    f.SetText("NOFORMTEXT", "");
+
+    if (CopyRef summary = calc.Form("CASummary")) {
+        summary.SetText("STATUS", federal::FilingStatusName(fed.status));
+        summary.SetAmount("FEDAGI", r.federalAdjustedGrossIncome);
+        summary.SetAmount("CAAGI", r.californiaAdjustedGrossIncome);
+        summary.SetAmount("DEDUCTION", r.deduction);
+        summary.SetAmount("TAXABLEINC", r.taxableIncome);
+        summary.SetAmount("TAX", r.tax);
+        summary.SetAmount("EXCREDITS", credits.allowed);
+        summary.SetAmount("TOTALTAX", r.totalTax);
+        summary.SetAmount("PAYMENTS", r.totalPayments);
+        summary.SetAmount("REFUND", overpaid);
+        summary.SetAmount("OWE", owed);
+    }
+}
+
+kit::ModuleHooks MakeHooks() {
+    kit::ModuleHooks hooks;
+    hooks.calculate = Calculate;
+    return hooks;
+}
+
+}  // namespace tolvar::california

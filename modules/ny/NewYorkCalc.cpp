@@ -1,0 +1,93 @@
+// Form IT-201: federal income, New York's additions and subtractions, deduction, dependent
+// exemptions, tax (with the supplemental tax above $100,000), household credit and payments,
+// all figured by the 2003 New York law from the federal return's figures.
+
+#include "NewYorkCalc.h"
+
+#include <algorithm>
+
+#include "NewYork2003.h"
+#include "federal/FederalReturnReader.h"
+
+namespace tolvar::newyork {
+
+using kit::Calc;
+using kit::CopyRef;
+
+void Calculate(Calc& calc) {
+    CopyRef f = calc.Form("NYFIT201");
+    if (!f) return;
+    const federal::FederalFacts fed = federal::ReadFederalFacts(calc.Federal());
+    const federal::StateWithholding withholding = federal::ReadStateWithholding(calc.Federal(), "NY");
+
+    taxlaw::NewYorkInput in;
+    in.status = fed.status;
+    in.canBeClaimedAsDependent = fed.canBeClaimedAsDependent;
+    in.dependents = fed.dependents;
+    in.federalExemptions = fed.exemptions;
+    in.federalAdjustedGrossIncome = fed.adjustedGrossIncome;
+    in.householdCreditFederalAgi = fed.adjustedGrossIncome + f.Amount("SPOUSEAGI");
+    in.newYorkAdditions = f.Amount("ADDITIONS");
+    in.newYorkSubtractions = f.Amount("SUBTRACTIONS");
+    if (f.IsSet("ITEMIZED")) in.itemizedDeductions = f.Amount("ITEMIZED");
+    in.otherNonrefundableCredits = f.Amount("OTHERCRED");
+    in.otherTaxes = f.Amount("OTHERTAXES");
+    in.refundableCredits = f.Amount("REFCREDITS");
+    f.SetAmount("NYWH", taxlaw::roundToWholeDollars(withholding.withheld));
+    in.newYorkIncomeTaxWithheld = f.Amount("NYWH");
+    in.estimatedTaxPayments = f.Amount("ESTPAY");
+
+    const taxlaw::NewYorkResult r = taxlaw::ComputeNewYork2003(in);
+
+    f.SetText("STATUS", federal::FilingStatusName(fed.status));
+    f.SetAmount("WAGES", fed.wages);
+    f.SetAmount("INTEREST", fed.taxableInterest);
+    f.SetAmount("DIVIDENDS", fed.ordinaryDividends);
+    f.SetAmount("CAPGAIN", fed.capitalGain);
+    f.SetAmount("OTHERFED", r.federalAdjustedGrossIncome - fed.wages - fed.taxableInterest - fed.ordinaryDividends -
+                                fed.capitalGain);
+    f.SetAmount("FEDAGI", r.federalAdjustedGrossIncome);
+    f.SetAmount("NYAGI", r.newYorkAdjustedGrossIncome);
+    f.SetAmount("STDDED", r.standardDeduction);
+    f.SetAmount("DEDUCTION", r.deduction);
+    f.SetAmount("LINE35", r.newYorkAdjustedGrossIncome - r.deduction);
+    f.SetInt("DEPCOUNT", std::max(fed.dependents, 0));
+    f.SetAmount("DEPEXEMPT", r.dependentExemptions);
+    f.SetAmount("TAXABLEINC", r.taxableIncome);
+    f.SetAmount("TAX", r.tax);
+    f.SetAmount("SUPPTAX", r.supplementalTax);
+    f.SetAmount("HHCREDIT", r.householdCredit);
+    f.SetAmount("TAXAFTERCRED", r.taxAfterCredits);
+    f.SetAmount("TOTALTAX", r.totalTax);
+    f.SetAmount("TOTALPAY", r.totalPayments);
+    const Money overpaid = std::max<Money>(r.refundOrAmountOwed, 0);
+    const Money owed = std::max<Money>(-r.refundOrAmountOwed, 0);
+    f.SetAmount("OVERPAID", overpaid);
+    f.SetAmount("OWE", owed);
+    f.SetAmount("REFUNDOWE", r.refundOrAmountOwed);
+    // Form IT-201 of this release is final: printing is never stopped.
+    f.SetChecked("STOPPRINT", false);
+    f.SetText("NOFORMTEXT", "");
+
+    if (CopyRef summary = calc.Form("NYSummary")) {
+        summary.SetText("STATUS", federal::FilingStatusName(fed.status));
+        summary.SetAmount("FEDAGI", r.federalAdjustedGrossIncome);
+        summary.SetAmount("NYAGI", r.newYorkAdjustedGrossIncome);
+        summary.SetAmount("DEDUCTION", r.deduction);
+        summary.SetAmount("TAXABLEINC", r.taxableIncome);
+        summary.SetAmount("TAX", r.tax);
+        summary.SetAmount("HHCREDIT", r.householdCredit);
+        summary.SetAmount("TOTALTAX", r.totalTax);
+        summary.SetAmount("PAYMENTS", r.totalPayments);
+        summary.SetAmount("REFUND", overpaid);
+        summary.SetAmount("OWE", owed);
+    }
+}
+
+kit::ModuleHooks MakeHooks() {
+    kit::ModuleHooks hooks;
+    hooks.calculate = Calculate;
+    return hooks;
+}
+
+}  // namespace tolvar::newyork
