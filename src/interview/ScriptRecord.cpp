@@ -1,6 +1,7 @@
 #include "interview/ScriptRecord.h"
 
 #include <cstring>
+#include <utility>
 
 #include "platform/Text.h"
 
@@ -40,6 +41,12 @@ bool ReadList(const uint8_t* entry, size_t end, size_t& pos, bool skipComments, 
 }
 
 std::unique_ptr<ScriptQuestion> DecodeEntry(const uint8_t* entry, size_t length, std::string_view scriptName) {
+    // The writer always ends a fixed field with its NUL; a field that fills its width is damage.
+    for (auto [at, width] : {std::pair{L::kNameAt, L::kShortField}, std::pair{L::kNextAuditAt, L::kShortField},
+                             std::pair{L::kAdvisorAt, L::kShortField}, std::pair{L::kHelpIdAt, L::kShortField},
+                             std::pair{L::kTaxTipAt, L::kTaxTipField}}) {
+        if (std::memchr(entry + at, 0, width) == nullptr) return nullptr;
+    }
     auto q = std::make_unique<ScriptQuestion>();
     q->script = std::string(scriptName);
     q->name = FixedString(entry + L::kNameAt, L::kShortField);

@@ -19,8 +19,8 @@
 //
 // A lookup walks the entries by their lengths and compares names without case. The reader
 // turns "\n" in the text into two spaces and skips list items with "//" in nextQuestions and
-// conditions. An entry that runs past the record, or whose parts run past the entry, is
-// damaged: a lookup that reaches it finds nothing.
+// conditions. An entry that runs past the record, whose parts run past the entry, or whose
+// fixed field lacks its NUL is damaged: a lookup that reaches it finds nothing.
 
 #include <cstddef>
 #include <cstdint>

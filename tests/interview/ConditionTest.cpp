@@ -311,6 +311,16 @@ TEST(Condition, MalformedTermsStopWithTheFoldSoFar) {
     }
 }
 
+TEST(Condition, DeepGroupsAndLongLinesAreReadWithoutRecursion) {
+    World world;
+    const std::string deep(200000, '(');
+    EXPECT_TRUE(world.Eval("IF " + deep + "TRUE GOTO X").value);
+    EXPECT_FALSE(world.Eval("IF TRUE && " + deep + "FALSE GOTO X").value);
+    ConditionResult closed = world.Eval("IF " + deep + "TRUE" + std::string(200001, ')') + " GOTO X");
+    EXPECT_TRUE(closed.value);
+    EXPECT_EQ(closed.errorCode, kConditionBadCharacter);
+}
+
 TEST(Condition, ErrorTextsNameTheReasonThePositionAndTheLine) {
     World world;
     EXPECT_EQ(world.Eval("if usf1040.wages goto x").errorText,

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "interview/Condition.h"
-#include "support/NullFormMgr.h"
+#include "../support/NullFormMgr.h"  // relative, so that the fuzz targets can use it too
 
 namespace tolvar::test {
 

@@ -360,6 +360,8 @@ TEST(ScriptRecord, DamagedRecordsGiveNoQuestion) {
         {"entry length past the record", [&](std::vector<uint8_t>& r) { setU16(r, 0, 0xFFFF); }},
         {"text length past the entry", [&](std::vector<uint8_t>& r) { setU16(r, 290 + 12, 29999); }},
         {"string of 30000", [&](std::vector<uint8_t>& r) { setU16(r, 290, 30000); }},
+        {"helpId without its NUL", [](std::vector<uint8_t>& r) { std::fill(r.begin() + 98, r.begin() + 130, 'h'); }},
+        {"taxTip without its NUL", [](std::vector<uint8_t>& r) { std::fill(r.begin() + 194, r.begin() + 290, 'T'); }},
         {"lists without their ends", [&](std::vector<uint8_t>& r) {
              // The first entry ends just before its last list's closing NUL.
              size_t length = r[0] | (r[1] << 8);
