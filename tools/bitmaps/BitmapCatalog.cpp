@@ -470,6 +470,7 @@ struct ButtonLook {
 
 const ButtonLook kDarkLook{colour::kGreen, colour::kBrand, colour::kWhite, true};
 const ButtonLook kLightLook{colour::kSage, colour::kSageEdge, colour::kInk, true};
+const ButtonLook kDeepLook{colour::kBrand, QColor(0x0E, 0x3D, 0x30), colour::kWhite, true};
 
 std::function<void(QPainter&, const QRectF&)> LabelButton(QString caption, ButtonLook look, Glyph glyph,
                                                            bool glyphAfter) {
@@ -742,9 +743,11 @@ std::vector<BitmapEntry> Build() {
     add("IDB_TAXRADIO", 64, 16, RadioStrip);
 
     // Faces of buttons whose caption the program draws.
-    add("IDB_SLTBTN", 120, 28, BlankButton(kLightLook));
-    add("IDB_SLDKBTN", 100, 26, BlankButton(kDarkLook));
-    add("IDB_LLDKBTN", 160, 26, BlankButton(kDarkLook));
+    // Pages write light captions (#E6E4DC, white on rollover) over the page button, so it is a
+    // green face; the report and calculator bars use the deeper one.
+    add("IDB_SLTBTN", 120, 28, BlankButton(kDarkLook));
+    add("IDB_SLDKBTN", 100, 26, BlankButton(kDeepLook));
+    add("IDB_LLDKBTN", 160, 26, BlankButton(kDeepLook));
 
     // The side area under the page.
     add("IDB_FORM", 32, 32, TileGlyph(GlyphForm));
