@@ -1,6 +1,9 @@
 #include "html/HTMLAttributes.h"
 
+#include <algorithm>
+#include <array>
 #include <climits>
+#include <utility>
 
 #include "platform/Text.h"
 
@@ -39,9 +42,16 @@ const std::string kEmpty;
 }  // namespace
 
 HtmlAttr LookupHtmlAttr(std::string_view upperName) {
-    for (int i = 0; i < kHtmlAttrCount; ++i)
-        if (upperName == kAttrNames[i]) return static_cast<HtmlAttr>(i);
-    return HtmlAttr::Unknown;
+    using Entry = std::pair<std::string_view, HtmlAttr>;
+    static const auto sorted = [] {
+        std::array<Entry, kHtmlAttrCount> table{};
+        for (int i = 0; i < kHtmlAttrCount; ++i) table[static_cast<size_t>(i)] = {kAttrNames[i], static_cast<HtmlAttr>(i)};
+        std::sort(table.begin(), table.end());
+        return table;
+    }();
+    auto it = std::lower_bound(sorted.begin(), sorted.end(), upperName,
+                               [](const Entry& e, std::string_view n) { return e.first < n; });
+    return it != sorted.end() && it->first == upperName ? it->second : HtmlAttr::Unknown;
 }
 
 const char* HtmlAttrName(HtmlAttr attr) {
@@ -50,7 +60,7 @@ const char* HtmlAttrName(HtmlAttr attr) {
 }
 
 const CHTMLAttribute* CHTMLAttributeList::Find(HtmlAttr code) const {
-    for (const auto& a : items_)
+    for (const auto& a : *this)
         if (a.code == code) return &a;
     return nullptr;
 }

@@ -2,6 +2,7 @@
 // Attributes of a page tag as the tokenizer reads them, and the value forms that several tags
 // share: colours, lengths in pixels or percent, alignment words.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -42,16 +43,26 @@ public:
     const std::string& Text(HtmlAttr code) const;
     int32_t Number(HtmlAttr code, int32_t absent = 0) const;
 
-    size_t Count() const { return items_.size(); }
+    size_t Count() const { return count_; }
     const CHTMLAttribute& At(size_t index) const { return items_[index]; }
     auto begin() const { return items_.begin(); }
-    auto end() const { return items_.end(); }
+    auto end() const { return items_.begin() + static_cast<std::ptrdiff_t>(count_); }
 
-    void Clear() { items_.clear(); }
-    CHTMLAttribute& Add() { return items_.emplace_back(); }
+    // Clearing keeps the entries' storage for the next tag.
+    void Clear() { count_ = 0; }
+    CHTMLAttribute& Add() {
+        if (count_ == items_.size()) items_.emplace_back();
+        CHTMLAttribute& a = items_[count_++];
+        a.code = HtmlAttr::Unknown;
+        a.number = 0;
+        a.text.clear();
+        a.name.clear();
+        return a;
+    }
 
 private:
     std::vector<CHTMLAttribute> items_;
+    size_t count_ = 0;
 };
 
 // atol: optional spaces, an optional sign, then digits; 0 when there are none. Saturates at the

@@ -119,6 +119,7 @@ void CHTMLTokenizer::Reset() {
     rawAhead_ = -1;
     qHead_ = qCount_ = 0;
     scriptMode_ = false;
+    peekReady_ = false;
     token_ = {};
     attrs_.Clear();
 }
@@ -140,16 +141,6 @@ void CHTMLTokenizer::SetStream(std::istream* stream) {
     Reset();
     source_ = Source::Stream;
     stream_ = stream;
-}
-
-int CHTMLTokenizer::RawByte() {
-    if (eof_) return kHtmlEof;
-    if (pos_ < size_) {
-        int c = data_[pos_++];
-        if (c == kHtmlEof) eof_ = true;
-        return c;
-    }
-    return Refill();
 }
 
 int CHTMLTokenizer::Refill() {
@@ -217,6 +208,7 @@ int CHTMLTokenizer::NormPeek(int ahead) {
 }
 
 void CHTMLTokenizer::NormDrop(int count) {
+    peekReady_ = false;
     NormPeek(count - 1);
     qHead_ = (qHead_ + count) & 7;
     qCount_ -= count;
@@ -252,14 +244,24 @@ void CHTMLTokenizer::SkipComments() {
     }
 }
 
-int CHTMLTokenizer::PeekChar() {
-    if (!scriptMode_) SkipComments();
-    return NormPeek(0);
-}
-
-int CHTMLTokenizer::GetChar() {
-    int c = PeekChar();
-    NormDrop(1);
+int CHTMLTokenizer::PeekSlow() {
+    // Most characters need neither line break handling nor a comment check.
+    if (qCount_ == 0 && rawAhead_ < 0 && pos_ < size_ && !eof_) {
+        int c = data_[pos_];
+        if (c >= 32 && c != '<') {
+            ++pos_;
+            queue_[static_cast<size_t>(qHead_)] = c;
+            qCount_ = 1;
+            peekReady_ = true;
+            return c;
+        }
+    }
+    int c = NormPeek(0);
+    if (c == '<' && !scriptMode_) {
+        SkipComments();
+        c = NormPeek(0);
+    }
+    peekReady_ = true;
     return c;
 }
 

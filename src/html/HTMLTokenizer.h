@@ -76,14 +76,31 @@ public:
 
     // Character level, for the elements that read their content raw (PRE, TEXTAREA, SCRIPT):
     // the next character after comment removal (or without it while script mode is on).
-    int GetChar();
-    int PeekChar();
-    void SetScriptMode(bool on) { scriptMode_ = on; }
+    int GetChar() {
+        int c = PeekChar();
+        qHead_ = (qHead_ + 1) & 7;
+        --qCount_;
+        peekReady_ = false;
+        return c;
+    }
+    int PeekChar() { return peekReady_ ? queue_[static_cast<size_t>(qHead_)] : PeekSlow(); }
+    void SetScriptMode(bool on) {
+        scriptMode_ = on;
+        peekReady_ = false;
+    }
 
 private:
     void Reset();
     // Raw bytes from the source; kHtmlEof at the end.
-    int RawByte();
+    int PeekSlow();
+    int RawByte() {
+        if (pos_ < size_ && !eof_) {
+            int c = data_[pos_++];
+            if (c == 26) eof_ = true;
+            return c;
+        }
+        return eof_ ? 26 : Refill();
+    }
     int Refill();
     // Line breaks and tabs normalised, with a small look-ahead queue.
     int NormRead();
@@ -118,6 +135,7 @@ private:
     int qCount_ = 0;
 
     bool scriptMode_ = false;
+    bool peekReady_ = false;  // the queue's first character is checked for comments
     CHTMLToken token_;
     CHTMLAttributeList attrs_;
     std::string nameBuf_;

@@ -20,6 +20,19 @@ constexpr int kMaxCaptionDepth = 8;
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+bool IsFraction(char c) { return c == '\xBC' || c == '\xBD' || c == '\xBE'; }
+
+// Template tags are ASCII, so an ASCII upper-casing of the text matches them as any case would.
+bool StartsWithUpperAscii(std::string_view text, std::string_view upperPrefix) {
+    if (text.size() < upperPrefix.size()) return false;
+    for (size_t i = 0; i < upperPrefix.size(); ++i) {
+        char c = text[i];
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+        if (c != upperPrefix[i]) return false;
+    }
+    return true;
+}
+
 // The tag from its "<" up to and including the first ">" outside double quotes, or to the end.
 size_t TagLength(std::string_view text) {
     bool quoted = false;
@@ -311,19 +324,20 @@ std::string CPageTemplate::Expand(std::string_view text) {
         while (i < text.size()) {
             char c = text[i];
             if (c != '<') {
-                if (State()) {
-                    switch (static_cast<unsigned char>(c)) {
-                        case 188: out += "&frac14;"; break;
-                        case 189: out += "&frac12;"; break;
-                        case 190: out += "&frac34;"; break;
-                        default: out += c;
-                    }
+                // Copy the plain stretch up to the next tag or fraction at once.
+                size_t j = i;
+                while (j < text.size() && text[j] != '<' && !IsFraction(text[j])) ++j;
+                if (j > i) {
+                    if (State()) out.append(text.substr(i, j - i));
+                    i = j;
+                    continue;
                 }
+                if (State()) out += c == '\xBC' ? "&frac14;" : c == '\xBD' ? "&frac12;" : "&frac34;";
                 ++i;
                 continue;
             }
             std::string_view rest = text.substr(i);
-            auto starts = [&](std::string_view prefix) { return StartsWithNoCase1252(rest, prefix); };
+            auto starts = [&](std::string_view prefix) { return StartsWithUpperAscii(rest, prefix); };
             // Only a recognised tag is measured: a page full of stray "<" stays linear.
             std::string_view tag;
             auto measure = [&] { tag = rest.substr(0, TagLength(rest)); };

@@ -10,7 +10,7 @@
 #include "engine/FormMgr.h"
 #include "html/PageTemplate.h"
 #include "platform/Settings.h"
-#include "support/NullFormMgr.h"
+#include "../support/NullFormMgr.h"
 
 namespace tolvar::test {
 
@@ -112,7 +112,9 @@ public:
     FakeFormMgr(std::string moduleName, bool federal) : name_(std::move(moduleName)), federal_(federal) {}
 
     int AddForm(const std::string& name, std::vector<FieldDef> fields) {
-        forms_.push_back({name, std::move(fields), {}});
+        std::map<std::string, int> numbers;
+        for (size_t i = 0; i < fields.size(); ++i) numbers[fields[i].name] = static_cast<int>(i) + 1;
+        forms_.push_back({name, std::move(fields), std::move(numbers), {}});
         return static_cast<int>(forms_.size());
     }
     FakeCopy& AddCopy(int form) {
@@ -136,11 +138,9 @@ public:
     // An indexed field "NAME(i)" is declared by that full name.
     int FindField(int form, const std::string& name, int index) override {
         if (form < 1 || static_cast<size_t>(form) > forms_.size()) return 0;
-        std::string key = index ? name + "(" + std::to_string(index) + ")" : name;
-        const auto& fields = forms_[static_cast<size_t>(form) - 1].fields;
-        for (size_t i = 0; i < fields.size(); ++i)
-            if (fields[i].name == key) return static_cast<int>(i) + 1;
-        return 0;
+        const auto& numbers = forms_[static_cast<size_t>(form) - 1].numbers;
+        auto it = numbers.find(index ? name + "(" + std::to_string(index) + ")" : name);
+        return it == numbers.end() ? 0 : it->second;
     }
     FormCopy* GetForm(int form, int ordinal) override {
         if (form < 1 || static_cast<size_t>(form) > forms_.size()) return nullptr;
@@ -158,6 +158,7 @@ private:
     struct Form {
         std::string name;
         std::vector<FieldDef> fields;
+        std::map<std::string, int> numbers;
         std::vector<std::unique_ptr<FakeCopy>> copies;
     };
     std::string name_;
