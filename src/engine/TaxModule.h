@@ -65,6 +65,16 @@ public:
     // read): attaches it to the federal module without starting a new return.
     void AttachLoadedState();
 
+    // The module's part of a return file (file/ModulePersistence.cpp). LoadModuleData hands the
+    // module's records to its form manager, converting copies saved by another data version
+    // (*converted says so; *problem says why a load failed); SaveModuleData writes them back.
+    // DeleteCopy deletes a copy with its line item detail records; RemoveEmptyCopies deletes
+    // the empty copies of child-only and module-made forms. The file may be null for both.
+    bool LoadModuleData(CMemDataFile& file, bool* converted = nullptr, std::string* problem = nullptr);
+    bool SaveModuleData(CMemDataFile& file, const std::string& installedVersion);
+    void DeleteCopy(FormCopy* copy, CMemDataFile* file);
+    void RemoveEmptyCopies(CMemDataFile* file);
+
 private:
     struct FormMgrRelease {
         void operator()(FormMgr* formMgr) const { formMgr->Release(); }

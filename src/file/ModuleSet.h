@@ -17,6 +17,8 @@
 namespace tolvar {
 
 class CMemDataFile;
+class Settings;
+class Ui;
 
 class ModuleSet : public ShellHost {
 public:
@@ -51,6 +53,29 @@ public:
     // The application's main window, handed to the modules as an opaque handle.
     void SetMainWindow(void* window) { mainWindow_ = window; }
 
+    // The return's records and the modules (file/ModulePersistence.cpp).
+    struct ReturnEnvironment {
+        Settings* settings = nullptr;     // "SOURCE_CODE" and the forms explorer's settings
+        Ui* ui = nullptr;                 // tells of a return from another year
+        std::string productProfile;       // "Tolvar03.ini": the installed module versions
+        std::string programVersion = "1.0";
+    };
+    struct LoadInfo {
+        bool otherYear = false;         // the file was not a 2003 return: the return is empty
+        bool federalConverted = false;  // saved by another federal data version
+        std::vector<std::string> problems;  // why a module started empty instead
+    };
+    void SetReturnEnvironment(ReturnEnvironment environment) { returnEnvironment_ = std::move(environment); }
+    // Every module starts an empty return; the states are switched off.
+    bool CreateEmptyReturn();
+    // Hands the return file's records to the modules, then drops the module records from the
+    // file's memory (the modules hold that data now).
+    bool LoadReturnData(LoadInfo* info = nullptr);
+    // Rewrites the module records, "APPDATA", "PRODUCTCODE" and the file's header note.
+    bool StoreReturnData();
+    // Detaches every state from the federal module and clears every module.
+    void ResetModules();
+
     // ShellHost
     uint32_t GetDetailRecordSize(const std::string& key) override;
     bool ReadDetailRecord(const std::string& key, std::vector<uint8_t>& bytes) override;
@@ -64,6 +89,7 @@ public:
 private:
     std::vector<std::unique_ptr<TaxModule>> modules_;  // load order, the federal module first
     CMemDataFile* returnFile_ = nullptr;
+    ReturnEnvironment returnEnvironment_;
     void* mainWindow_ = nullptr;
 };
 
