@@ -1,0 +1,357 @@
+// Whole 2003 returns through the real federal, California and New York modules, in-process
+// and through tvtool calc, against figures worked out by hand from the 2003 instructions
+// (Form 1040 Tax Table and Tax Rate Schedules, Form 540 tax table and schedule, Form IT-201
+// tax table and rate schedule), never from the code under test.
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ModuleReturn.h"
+
+namespace tolvar::test {
+namespace {
+
+struct Expected {
+    const char* name;  // a named amount: "AGI", or "CA:Tax" for a state's
+    long long dollars;
+};
+
+struct ReturnCase {
+    const char* title;
+    std::vector<std::string> states;
+    std::vector<std::string> facts;
+    std::vector<Expected> expected;
+};
+
+const std::vector<ReturnCase>& Cases() {
+    static const std::vector<ReturnCase> cases = {
+        {"single, wages only",
+         {},
+         {"USF1040.SINGLE=1", "USDW2.WAGES=30000", "USDW2.FEDWH=3500"},
+         // 30,000 - 4,750 standard - 3,050 exemption = 22,200. Tax Table row 22,200-22,250,
+         // midpoint 22,225: 700 + 15% x 15,225 = 2,983.75 -> 2,984. Refund 3,500 - 2,984.
+         {{"AGI", 30'000}, {"TaxableIncome", 22'200}, {"Tax", 2'984}, {"TotalTax", 2'984},
+          {"TotalPayments", 3'500}, {"RefundOwe", 516}}},
+
+        {"married filing jointly, two children, advance child tax credit",
+         {},
+         {"USF1040.MFJ=1", "USDW2.WAGES=35000", "USDW2.FEDWH=3000", "USDW2,2.WAGES=25000", "USDW2,2.FEDWH=2000",
+          "USDW2,2.SPOUSE=1", "USF1040.ADVCTC=800", "USWDEPEND.FNAME=Ann", "USWDEPEND.RELATIONSHIP=Daughter",
+          "USWDEPEND.DOB=03/04/1995", "USWDEPEND,2.FNAME=Ben", "USWDEPEND,2.RELATIONSHIP=Son",
+          "USWDEPEND,2.DOB=07/20/1991"},
+         // 60,000 - 9,500 - 4 x 3,050 = 38,300. Row 38,300-38,350, midpoint 38,325:
+         // 1,400 + 15% x 24,325 = 5,048.75 -> 5,049. Credit 2 x 1,000 - 800 advance = 1,200.
+         // Total tax 3,849; refund 5,000 - 3,849 = 1,151.
+         {{"AGI", 60'000}, {"TaxableIncome", 38'300}, {"Tax", 5'049}, {"ChildTaxCredit", 1'200},
+          {"TotalTax", 3'849}, {"TotalPayments", 5'000}, {"RefundOwe", 1'151}}},
+
+        {"head of household, one child, additional child tax credit",
+         {},
+         {"USF1040.HOH=1", "USDW2.WAGES=18000", "USDW2.FEDWH=600", "USWDEPEND.RELATIONSHIP=daughter",
+          "USWDEPEND.DOB=05/05/1998", "USWDEPEND.MONTHS=12"},
+         // 18,000 - 7,000 - 2 x 3,050 = 4,900. Row 4,900-4,950, midpoint 4,925 x 10% = 492.50
+         // -> 493. Credit limited to the tax: 493. Form 8812: 1,000 - 493 = 507 left;
+         // 10% x (18,000 - 10,500) = 750, so 507 refundable. Payments 600 + 507 = 1,107.
+         {{"AGI", 18'000}, {"TaxableIncome", 4'900}, {"Tax", 493}, {"ChildTaxCredit", 493}, {"TotalTax", 0},
+          {"TotalPayments", 1'107}, {"RefundOwe", 1'107}}},
+
+        {"single, interest and qualified dividends, estimated payments, balance due",
+         {},
+         {"USF1040.SINGLE=1", "USDW2.WAGES=45000", "USDW2.FEDWH=6000", "USD1099INT.PAYER=First Bank",
+          "USD1099INT.INTEREST=800", "USD1099DIV.PAYER=Fund", "USD1099DIV.ORDDIV=1200", "USD1099DIV.QUALDIV=1000",
+          "USF1040.ESTPAY=500"},
+         // AGI 45,000 + 800 + 1,200 = 47,000; taxable 47,000 - 7,800 = 39,200. Qualified
+         // Dividends and Capital Gain Tax Worksheet: tax on 38,200 (row midpoint 38,225:
+         // 3,910 + 25% x 9,825 = 6,366.25 -> 6,366) + 15% x 1,000 = 6,516, below the 6,616 of
+         // the table on 39,200. Owed 6,516 - 6,500 = 16.
+         {{"AGI", 47'000}, {"TaxableIncome", 39'200}, {"Tax", 6'516}, {"TotalTax", 6'516},
+          {"TotalPayments", 6'500}, {"RefundOwe", -16}}},
+
+        {"single, capital gains after May 5 and a short-term loss",
+         {},
+         {"USF1040.SINGLE=1", "USDW2.WAGES=50000", "USDW2.FEDWH=7000", "USD1099DIV.ORDDIV=2000",
+          "USD1099DIV.QUALDIV=1500", "USD1099DIV.CAPGAINDIST=500", "USD1099DIV.POSTMAY5=500",
+          "USDCAPGAIN.PROPERTY=100 sh XYZ", "USDCAPGAIN.ACQUIRED=01/10/2000", "USDCAPGAIN.SOLD=08/15/2003",
+          "USDCAPGAIN.SALES=10000", "USDCAPGAIN.BASIS=6000", "USDCAPGAIN,2.PROPERTY=50 sh ABC",
+          "USDCAPGAIN,2.ACQUIRED=02/01/2003", "USDCAPGAIN,2.SOLD=04/01/2003", "USDCAPGAIN,2.SALES=2000",
+          "USDCAPGAIN,2.BASIS=3000"},
+         // Schedule D: short-term -1,000; long-term 4,000 + 500 distributions = 4,500, all after
+         // May 5; line 16 3,500. AGI 50,000 + 2,000 + 3,500 = 55,500; taxable 47,700. Part IV:
+         // 3,500 gain + 1,500 dividends at 15% = 750, tax on 42,700 (midpoint 42,725:
+         // 3,910 + 25% x 14,325 = 7,491.25 -> 7,491): 8,241, below 8,741 on 47,700. Owed 1,241.
+         {{"AGI", 55'500}, {"TaxableIncome", 47'700}, {"Tax", 8'241}, {"TotalTax", 8'241},
+          {"TotalPayments", 7'000}, {"RefundOwe", -1'241}}},
+
+        {"married filing jointly, both 65 or older",
+         {},
+         {"USF1040.MFJ=1", "USF1040.TP65=1", "USF1040.SP65=1", "USDW2.WAGES=80000", "USDW2.FEDWH=8000",
+          "USF1040.ESTPAY=2000"},
+         // Standard deduction 9,500 + 2 x 950 = 11,400; taxable 80,000 - 11,400 - 6,100 =
+         // 62,500. Row midpoint 62,525: 7,820 + 25% x 5,725 = 9,251.25 -> 9,251. Refund
+         // 10,000 - 9,251 = 749.
+         {{"AGI", 80'000}, {"TaxableIncome", 62'500}, {"Tax", 9'251}, {"TotalPayments", 10'000},
+          {"RefundOwe", 749}}},
+
+        {"single over $100,000: rate schedule and exemption phase-out",
+         {},
+         {"USF1040.SINGLE=1", "USDW2.WAGES=180000", "USDW2.FEDWH=40000"},
+         // AGI exceeds 139,500 by 40,500: 17 steps of 2,500, 34% off 3,050 -> 2,013.
+         // Taxable 180,000 - 4,750 - 2,013 = 173,237. Schedule X: 34,926 + 33% x 29,737 =
+         // 44,739.21 -> 44,739. Owed 4,739.
+         {{"AGI", 180'000}, {"TaxableIncome", 173'237}, {"Tax", 44'739}, {"TotalTax", 44'739},
+          {"RefundOwe", -4'739}}},
+
+        {"married filing jointly, child tax credit phased out in part",
+         {},
+         {"USF1040.MFJ=1", "USDW2.WAGES=115500", "USDW2.FEDWH=15000", "USWDEPEND.RELATIONSHIP=stepdaughter",
+          "USWDEPEND.DOB=11/30/2000"},
+         // Taxable 115,500 - 9,500 - 9,150 = 96,850; row midpoint 96,875: 7,820 + 25% x
+         // 40,075 = 17,838.75 -> 17,839. AGI over 110,000 by 5,500: 6 x 50 = 300 off 1,000.
+         // Total tax 17,139; owed 2,139.
+         {{"AGI", 115'500}, {"TaxableIncome", 96'850}, {"Tax", 17'839}, {"ChildTaxCredit", 700},
+          {"TotalTax", 17'139}, {"RefundOwe", -2'139}}},
+
+        {"married filing jointly, itemizing, with California",
+         {"CA"},
+         {"USF1040.MFJ=1", "USDW2.WAGES=100000", "USDW2.FEDWH=12000", "USDW2.STATE=CA", "USDW2.STATEWH=4000",
+          "USSCHA.STATETAX=5000", "USSCHA.REALESTATE=4000", "USSCHA.HOMEMORT=8000"},
+         // Schedule A 17,000 beats 9,500: taxable 100,000 - 17,000 - 6,100 = 76,900; row at
+         // 76,925: 7,820 + 25% x 20,125 = 12,851.25 -> 12,851, owed 851. California drops the
+         // 5,000 of state income tax: 12,000 beats 6,140; taxable 88,000, row at 88,000.50:
+         // 119.24 + 326.84 + 653.84 + 1,039.08 + 1,306.88 + 9.3% x 9,734.50 = 4,351.20 ->
+         // 4,351, less 164 = 4,187, owed 187.
+         {{"Deduction", 17'000}, {"TaxableIncome", 76'900}, {"Tax", 12'851}, {"RefundOwe", -851},
+          {"CA:Deduction", 12'000}, {"CA:TaxableIncome", 88'000}, {"CA:Tax", 4'351}, {"CA:TotalTax", 4'187},
+          {"CA:RefundOwe", -187}}},
+
+        {"California: single, withholding from the California line only",
+         {"CA"},
+         {"USF1040.SINGLE=1", "USDW2.WAGES=40000", "USDW2.FEDWH=4000", "USDW2.STATE=CA", "USDW2.STATEWAGES=40000",
+          "USDW2.STATEWH=1200", "USDW2.STATE(1)=NY", "USDW2.STATEWH(1)=300"},
+         // 40,000 - 3,070 = 36,930; table row 36,851-36,950 at 36,900.50: 59.62 + 163.42 +
+         // 326.92 + 519.54 + 8% x 5,935.50 = 1,544.34 -> 1,544. Personal credit 82: 1,462.
+         // The New York line does not count: owed 1,462 - 1,200 = 262.
+         {{"CA:FederalAGI", 40'000}, {"CA:AGI", 40'000}, {"CA:TaxableIncome", 36'930}, {"CA:Tax", 1'544},
+          {"CA:ExemptionCredits", 82}, {"CA:TotalTax", 1'462}, {"CA:TotalPayments", 1'200},
+          {"CA:RefundOwe", -262}}},
+
+        {"California: married filing jointly with two dependents",
+         {"CA"},
+         {"USF1040.MFJ=1", "USDW2.WAGES=60000", "USDW2.STATE=ca", "USDW2.STATEWH=1500",
+          "USWDEPEND.RELATIONSHIP=Son", "USWDEPEND.DOB=01/01/1996", "USWDEPEND,2.RELATIONSHIP=Son",
+          "USWDEPEND,2.DOB=01/01/1999"},
+         // 60,000 - 6,140 = 53,860; row 53,851-53,950 at 53,900.50: 119.24 + 326.84 + 653.84
+         // + 6% x 9,288.50 = 1,657.23 -> 1,657. Credits 164 + 2 x 257 = 678: 979. Refund 521.
+         {{"CA:AGI", 60'000}, {"CA:TaxableIncome", 53'860}, {"CA:Tax", 1'657}, {"CA:ExemptionCredits", 678},
+          {"CA:TotalTax", 979}, {"CA:RefundOwe", 521}}},
+
+        {"California: head of household, credits exceed the tax",
+         {"CA"},
+         {"USF1040.HOH=1", "USDW2.WAGES=18000", "USDW2.STATE=CA", "USDW2.STATEWH=100",
+          "USWDEPEND.RELATIONSHIP=daughter", "USWDEPEND.DOB=05/05/1998"},
+         // 18,000 - 6,140 = 11,860; row at 11,900.50 x 1% = 119.01 -> 119; credits 82 + 257 =
+         // 339 leave no tax. Refund of the 100 withheld.
+         {{"CA:TaxableIncome", 11'860}, {"CA:Tax", 119}, {"CA:ExemptionCredits", 339}, {"CA:TotalTax", 0},
+          {"CA:RefundOwe", 100}}},
+
+        {"New York: single",
+         {"NY"},
+         {"USF1040.SINGLE=1", "USDW2.WAGES=40000", "USDW2.STATE=NY", "USDW2.STATEWH=1800"},
+         // 40,000 - 7,500 = 32,500; table row 32,500-32,550 at 32,525: 320 + 135 + 105 + 413 +
+         // 6.85% x 12,525 = 1,830.96 -> 1,831. No household credit above 28,000. Owed 31.
+         {{"NY:AGI", 40'000}, {"NY:TaxableIncome", 32'500}, {"NY:Tax", 1'831}, {"NY:HouseholdCredit", 0},
+          {"NY:TotalTax", 1'831}, {"NY:RefundOwe", -31}}},
+
+        {"New York: married filing jointly with two dependents",
+         {"NY"},
+         {"USF1040.MFJ=1", "USDW2.WAGES=60000", "USDW2.STATE=NY", "USDW2.STATEWH=2500",
+          "USWDEPEND.RELATIONSHIP=Son", "USWDEPEND.DOB=01/01/1996", "USWDEPEND,2.RELATIONSHIP=Son",
+          "USWDEPEND,2.DOB=01/01/1999"},
+         // 60,000 - 14,600 - 2 x 1,000 = 43,400; row at 43,425: 640 + 270 + 210 + 826 + 6.85% x
+         // 3,425 = 2,180.61 -> 2,181. Refund 319.
+         {{"NY:TaxableIncome", 43'400}, {"NY:Tax", 2'181}, {"NY:TotalTax", 2'181}, {"NY:RefundOwe", 319}}},
+
+        {"New York: head of household, household credit",
+         {"NY"},
+         {"USF1040.HOH=1", "USDW2.WAGES=18000", "USDW2.STATE=NY", "USDW2.STATEWH=300",
+          "USWDEPEND.RELATIONSHIP=daughter", "USWDEPEND.DOB=05/05/1998"},
+         // 18,000 - 10,500 - 1,000 = 6,500; row at 6,525 x 4% = 261. Household credit table 2,
+         // AGI 7,001-20,000: 60 + 15 for the second exemption = 75. Tax 186; refund 114.
+         {{"NY:TaxableIncome", 6'500}, {"NY:Tax", 261}, {"NY:HouseholdCredit", 75}, {"NY:TotalTax", 186},
+          {"NY:RefundOwe", 114}}},
+
+        {"New York: single over $150,000, flat rate",
+         {"NY"},
+         {"USF1040.SINGLE=1", "USDW2.WAGES=180000", "USDW2.STATE=NY", "USDW2.STATEWH=12000"},
+         // Taxable 172,500 with New York AGI above 150,000: the tax computation worksheet
+         // recaptures the lower rates in full, 7.25% x 172,500 = 12,506.25 -> 12,506.
+         {{"NY:TaxableIncome", 172'500}, {"NY:Tax", 12'506}, {"NY:RefundOwe", -506}}},
+
+        {"California and New York together, federal figures unchanged",
+         {"CA", "NY"},
+         {"USF1040.SINGLE=1", "USDW2.WAGES=30000", "USDW2.FEDWH=3500", "USDW2.STATE=CA", "USDW2.STATEWH=700",
+          "USDW2.STATE(1)=NY", "USDW2.STATEWH(1)=900"},
+         // Federal as the first case. California: 30,000 - 3,070 = 26,930, row at 26,900.50:
+         // 59.62 + 163.42 + 326.92 + 6% x 4,594.50 = 825.63 -> 826, less 82 = 744, owed 44.
+         // New York: 22,500, row at 22,525: 973 + 6.85% x 2,525 = 1,145.96 -> 1,146, owed 246.
+         {{"RefundOwe", 516}, {"CA:TotalTax", 744}, {"CA:RefundOwe", -44}, {"NY:TotalTax", 1'146},
+          {"NY:RefundOwe", -246}}},
+    };
+    return cases;
+}
+
+bool ModulesBuilt() { return std::filesystem::exists(ProgramDir() / "FEDCALC.so"); }
+
+TEST(ModuleReturns, InProcessMatchTheInstructions) {
+    if (!ModulesBuilt()) GTEST_SKIP() << "no modules in " << ProgramDir();
+    for (const ReturnCase& c : Cases()) {
+        SCOPED_TRACE(c.title);
+        ModuleReturn ret;
+        std::string reason;
+        ASSERT_TRUE(ret.Load(c.states, &reason)) << reason;
+        ret.ApplyAll(c.facts);
+        for (const Expected& e : c.expected) {
+            EXPECT_EQ(ret.Named(e.name), e.dollars * 100) << e.name;
+        }
+    }
+}
+
+TEST(ModuleReturns, ToolMatchesTheInstructions) {
+    if (!ModulesBuilt()) GTEST_SKIP() << "no modules in " << ProgramDir();
+    for (const ReturnCase& c : Cases()) {
+        SCOPED_TRACE(c.title);
+        std::vector<std::string> args = {"calc"};
+        for (const std::string& state : c.states) args.insert(args.end(), {"--state", state});
+        for (const Expected& e : c.expected) args.insert(args.end(), {"--print", e.name});
+        args.insert(args.end(), c.facts.begin(), c.facts.end());
+        const ToolRun run = RunTool(args);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        std::map<std::string, std::string> printed;
+        size_t at = 0;
+        while (at < run.out.size()) {
+            size_t end = run.out.find('\n', at);
+            if (end == std::string::npos) end = run.out.size();
+            const std::string line = run.out.substr(at, end - at);
+            if (size_t equals = line.find('='); equals != std::string::npos) {
+                printed[line.substr(0, equals)] = line.substr(equals + 1);
+            }
+            at = end + 1;
+        }
+        for (const Expected& e : c.expected) {
+            ASSERT_TRUE(printed.count(e.name)) << e.name << " not printed:\n" << run.out;
+            EXPECT_EQ(ParseMoney(printed[e.name]), e.dollars * 100) << e.name << "=" << printed[e.name];
+        }
+    }
+}
+
+class FederalReturn : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!ModulesBuilt()) GTEST_SKIP() << "no modules in " << ProgramDir();
+        std::string reason;
+        ASSERT_TRUE(ret_.Load({}, &reason)) << reason;
+    }
+    std::string Text(const std::string& ref) {
+        Field* field = ret_.FieldAt(ref, false);
+        return field ? field->GetText() : "(missing)";
+    }
+    ModuleReturn ret_;
+};
+
+// Line 6c column (4): under 17 at the end of 2003 and a relation the credit allows; a foster
+// child must have lived with the taxpayer all year.
+TEST_F(FederalReturn, QualifyingChildComesFromBirthDateRelationshipAndMonths) {
+    struct Row {
+        const char* relationship;
+        const char* born;
+        const char* months;
+        bool qualifies;
+    };
+    const Row rows[] = {
+        {"Daughter", "06/15/1990", "12", true},
+        {"son", "01/01/1987", "12", true},        // turns 17 only in 2004
+        {"Son", "12/31/1986", "12", false},       // 17 at the end of 2003
+        {"Step-son", "02/02/2002", "3", true},
+        {"grandchild", "02/02/2002", "0", true},
+        {"Niece", "02/02/2002", "12", true},
+        {"Foster child", "02/02/2002", "12", true},
+        {"Foster child", "02/02/2002", "6", false},
+        {"Son-in-law", "02/02/1995", "12", false},
+        {"Friend", "02/02/2002", "12", false},
+        {"Daughter", "", "12", false},            // no birth date, no credit
+    };
+    ret_.ApplyAll({"USF1040.SINGLE=1", "USDW2.WAGES=40000"});
+    int ordinal = 0;
+    int expectedChildren = 0;
+    for (const Row& row : rows) {
+        const std::string copy = "USWDEPEND," + std::to_string(++ordinal) + ".";
+        ret_.ApplyAll({copy + "RELATIONSHIP=" + row.relationship, copy + "DOB=" + row.born,
+                       copy + "MONTHS=" + row.months});
+        expectedChildren += row.qualifies ? 1 : 0;
+    }
+    ordinal = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.relationship) + " born " + row.born + ", months " + row.months);
+        EXPECT_EQ(Text("USWDEPEND," + std::to_string(++ordinal) + ".CTCQUAL"), row.qualifies ? "X" : "");
+    }
+    EXPECT_EQ(Text("USF1040.EXTOTAL"), std::to_string(1 + std::size(rows)));
+    EXPECT_EQ(Text("USWCTC.CHILDREN"), std::to_string(expectedChildren));
+}
+
+// A line the user overrides keeps their amount, and the return is figured from it.
+TEST_F(FederalReturn, OverriddenIncomeLineFeedsTheReturn) {
+    ret_.ApplyAll({"USF1040.SINGLE=1", "USDW2.WAGES=30000"});
+    Field* wages = ret_.FieldAt("USF1040.WAGES", false);
+    ASSERT_NE(wages, nullptr);
+    wages->SetAmount(3'200'000);
+    wages->SetFlags(kFieldOverridden | kFieldChangedByUser);
+    wages->Commit();
+    EXPECT_EQ(wages->GetAmount(), 3'200'000);
+    EXPECT_EQ(ret_.Named("AGI"), 3'200'000);
+    // Clearing the override lets the W-2 figure come back.
+    wages->ClearFlags(kFieldOverridden | kFieldChangedByUser);
+    wages->Commit();
+    EXPECT_EQ(ret_.Named("AGI"), 3'000'000);
+}
+
+TEST_F(FederalReturn, NamesResidenceAndStatesForTheProgram) {
+    ret_.ApplyAll({"USF1040.MFJ=1", "USF1040.FNAME=John", "USF1040.MI=Q", "USF1040.LNAME=Public",
+                   "USF1040.SPFNAME=Mary", "USF1040.SPLNAME=public", "USF1040.SSN=123456789",
+                   "USW1040SUPP.RESSTATE=CA", "USDW2.WAGES=1000", "USDW2.STATE=ny"});
+    FormMgr* federal = ret_.Federal();
+    EXPECT_EQ(federal->GetNamedText("CombNames"), "John Q & Mary Public");
+    EXPECT_EQ(federal->GetNamedText("TaxpayerSSN"), "123456789");
+    EXPECT_EQ(federal->GetNamedText("TPSSN"), "123-45-6789");
+    EXPECT_EQ(federal->GetNamedText("OLState"), "CA");
+    EXPECT_EQ(federal->GetNamedText("StateName"), "California");
+    EXPECT_EQ(federal->GetNamedInt("LivesInCA"), 1);
+    EXPECT_EQ(federal->GetNamedInt("LivesInNY"), 0);
+    EXPECT_EQ(federal->GetNamedInt("LivesInEFState"), 1);
+    EXPECT_EQ(federal->GetNamedInt("LivesInPBEFState"), 0);  // California files on its own
+    // States to file in: where the taxpayer lives and where a W-2 names.
+    EXPECT_EQ(Text("USWRec.CA"), "X");
+    EXPECT_EQ(Text("USWRec.NY"), "X");
+    EXPECT_EQ(Text("USWRec.NJ"), "");
+
+    ret_.ApplyAll({"USF1040.SPLNAME=Doe", "USW1040SUPP.RESSTATE=OH"});
+    EXPECT_EQ(federal->GetNamedText("CombNames"), "John Q Public & Mary Doe");
+    EXPECT_EQ(federal->GetNamedInt("LivesInPBEFState"), 1);
+    EXPECT_EQ(federal->GetNamedInt("LivesInCA"), 0);
+    EXPECT_EQ(Text("USWRec.CA"), "");
+}
+
+TEST_F(FederalReturn, NewReturnShowsEveryKindOfAlert) {
+    for (const char* name : {"AllAlerts", "RedAlerts", "YellowAlerts", "GreenAlerts", "EFAlerts", "EFQualifiesAlerts"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(ret_.Federal()->GetNamedInt(name), 1);
+    }
+    EXPECT_EQ(ret_.Federal()->GetNamedInt("EFAlerted"), 0);
+    EXPECT_EQ(ret_.Federal()->GetNamedInt("StopPrint"), 0);
+}
+
+}  // namespace
+}  // namespace tolvar::test
