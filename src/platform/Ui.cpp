@@ -22,6 +22,14 @@ MsgAnswer DefaultAnswer(MsgButtons buttons, int defaultButton) {
     return (*set)[static_cast<size_t>(defaultButton)];
 }
 
+std::optional<Ui::NewPassword> Ui::PromptNewPassword(const std::string& caption) {
+    auto password = Prompt("Enter the new password:", caption, "", true);
+    if (!password) return std::nullopt;
+    auto confirmation = Prompt("Enter the new password again:", caption, "", true);
+    if (!confirmation) return std::nullopt;
+    return NewPassword{std::move(*password), std::move(*confirmation)};
+}
+
 std::optional<ScriptedUi::Scripted> ScriptedUi::Take() {
     if (next_ >= answers_.size()) return std::nullopt;
     return answers_[next_++];
@@ -31,7 +39,7 @@ MsgAnswer ScriptedUi::MessageBox(const std::string& text, const std::string& cap
                                  MsgIcon icon, int defaultButton) {
     auto scripted = Take();
     MsgAnswer answer = scripted ? scripted->answer : DefaultAnswer(buttons, defaultButton);
-    records_.push_back({Kind::Message, text, caption, buttons, icon, answer, std::nullopt});
+    records_.push_back({Kind::Message, text, caption, buttons, icon, answer, std::nullopt, false, {}});
     return answer;
 }
 
@@ -39,7 +47,7 @@ std::optional<std::string> ScriptedUi::Dialog(Kind kind, const FileDialogRequest
     auto scripted = Take();
     std::optional<std::string> reply = scripted ? scripted->reply : std::nullopt;
     records_.push_back({kind, request.title, request.filter, MsgButtons::Ok, MsgIcon::None,
-                        reply ? MsgAnswer::Ok : MsgAnswer::Cancel, reply});
+                        reply ? MsgAnswer::Ok : MsgAnswer::Cancel, reply, false, request});
     return reply;
 }
 
@@ -52,12 +60,21 @@ std::optional<std::string> ScriptedUi::SaveFileDialog(const FileDialogRequest& r
 }
 
 std::optional<std::string> ScriptedUi::Prompt(const std::string& text, const std::string& caption,
-                                              const std::string& /*initial*/, bool /*password*/) {
+                                              const std::string& /*initial*/, bool password) {
     auto scripted = Take();
     std::optional<std::string> reply = scripted ? scripted->reply : std::nullopt;
     records_.push_back({Kind::Prompt, text, caption, MsgButtons::OkCancel, MsgIcon::None,
-                        reply ? MsgAnswer::Ok : MsgAnswer::Cancel, reply});
+                        reply ? MsgAnswer::Ok : MsgAnswer::Cancel, reply, password, {}});
     return reply;
+}
+
+std::optional<Ui::NewPassword> ScriptedUi::PromptNewPassword(const std::string& caption) {
+    auto scripted = Take();
+    std::optional<NewPassword> entries;
+    if (scripted && scripted->reply) entries = NewPassword{*scripted->reply, scripted->confirmation.value_or("")};
+    records_.push_back({Kind::NewPassword, caption, caption, MsgButtons::OkCancel, MsgIcon::None,
+                        entries ? MsgAnswer::Ok : MsgAnswer::Cancel, std::nullopt, true, {}});
+    return entries;
 }
 
 std::vector<std::string> ScriptedUi::Messages() const {

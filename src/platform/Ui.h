@@ -31,6 +31,13 @@ public:
     // A one-line text prompt; password hides what is typed. nullopt when cancelled.
     virtual std::optional<std::string> Prompt(const std::string& text, const std::string& caption,
                                               const std::string& initial, bool password) = 0;
+    // The new-password dialog: two hidden entries, the password and its confirmation, which
+    // the caller checks. nullopt when cancelled. By default, two hidden prompts.
+    struct NewPassword {
+        std::string password;
+        std::string confirmation;
+    };
+    virtual std::optional<NewPassword> PromptNewPassword(const std::string& caption);
     virtual void BeginWaitCursor() = 0;
     virtual void EndWaitCursor() = 0;
 
@@ -59,7 +66,7 @@ MsgAnswer DefaultAnswer(MsgButtons buttons, int defaultButton);
 // script runs out, message boxes take their default button and dialogs are cancelled.
 class ScriptedUi : public Ui {
 public:
-    enum class Kind { Message, OpenFile, SaveFile, Prompt };
+    enum class Kind { Message, OpenFile, SaveFile, Prompt, NewPassword };
     struct Record {
         Kind kind;
         std::string text;     // message text, dialog title or prompt text
@@ -67,11 +74,22 @@ public:
         MsgButtons buttons = MsgButtons::Ok;
         MsgIcon icon = MsgIcon::None;
         MsgAnswer answer = MsgAnswer::Ok;
-        std::optional<std::string> reply;
+        std::optional<std::string> reply;  // never the entries of a new-password dialog
+        bool password = false;             // a prompt that hides what is typed
+        FileDialogRequest request;         // of a file dialog
     };
 
     void QueueAnswer(MsgAnswer answer) { answers_.push_back({answer, std::nullopt}); }
     void QueueReply(std::optional<std::string> reply) { answers_.push_back({MsgAnswer::Ok, std::move(reply)}); }
+    // The two entries of a new-password dialog; nullopt cancels it.
+    void QueueNewPassword(std::optional<NewPassword> entries) {
+        Scripted scripted{entries ? MsgAnswer::Ok : MsgAnswer::Cancel, std::nullopt, std::nullopt};
+        if (entries) {
+            scripted.reply = entries->password;
+            scripted.confirmation = entries->confirmation;
+        }
+        answers_.push_back(std::move(scripted));
+    }
 
     MsgAnswer MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons, MsgIcon icon,
                          int defaultButton = 0) override;
@@ -79,6 +97,7 @@ public:
     std::optional<std::string> SaveFileDialog(const FileDialogRequest& request) override;
     std::optional<std::string> Prompt(const std::string& text, const std::string& caption,
                                       const std::string& initial, bool password) override;
+    std::optional<NewPassword> PromptNewPassword(const std::string& caption) override;
     void BeginWaitCursor() override { ++waitDepth_; ++waitCount_; }
     void EndWaitCursor() override { --waitDepth_; }
 
@@ -93,6 +112,7 @@ private:
     struct Scripted {
         MsgAnswer answer;
         std::optional<std::string> reply;
+        std::optional<std::string> confirmation = std::nullopt;
     };
     std::optional<Scripted> Take();
     std::optional<std::string> Dialog(Kind kind, const FileDialogRequest& request);
