@@ -1,6 +1,7 @@
 #include "html/HTMLDump.h"
 
 #include <cstdio>
+#include <exception>
 #include <map>
 
 #include "html/HTMLTable.h"
@@ -301,6 +302,12 @@ std::string HtmlColorText(HtmlColor color) {
     return buf;
 }
 
-std::string DumpHTMLDocument(const CHTMLDocument& document) { return Dumper(document).Run(); }
+std::string DumpHTMLDocument(const CHTMLDocument& document) {
+    try {
+        return Dumper(document).Run();
+    } catch (const std::exception&) {
+        return "out of memory\n";
+    }
+}
 
 }  // namespace tolvar

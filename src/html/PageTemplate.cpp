@@ -2,7 +2,7 @@
 
 #include <cstdio>
 #include <iterator>
-#include <new>
+#include <exception>
 
 #include "engine/FormMgr.h"
 #include "engine/Money.h"
@@ -416,7 +416,8 @@ std::string CPageTemplate::Expand(std::string_view text) {
             if (State()) out += '<';
             ++i;
         }
-    } catch (const std::bad_alloc&) {
+    } catch (const std::exception&) {
+        // Out of memory: the page shows empty rather than half expanded.
         out.clear();
     }
     return out;
