@@ -75,9 +75,13 @@ int KitFormMgr::GetFieldKind(int form, int field) {
     return def ? def->kind : 0;
 }
 
-FormCopy* KitFormMgr::CreateForm(int form, int makeRequired, int /*reserved*/) {
+FormCopy* KitFormMgr::CreateForm(int form, int newCopy, int /*reserved*/) {
     try {
-        return MakeCopy(form, makeRequired != 0);
+        // Only the first copy of a form the return always has is required; every other copy,
+        // made for the user or about to take saved data, may be deleted.
+        const FormDef* def = defs_.Form(form);
+        bool required = newCopy != 0 && def && def->always && GetCopyCount(form) == 0;
+        return MakeCopy(form, required);
     } catch (...) {
         return nullptr;
     }

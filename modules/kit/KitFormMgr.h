@@ -161,7 +161,7 @@ public:
     int FindForm(const std::string& name) override;
     int FindField(int form, const std::string& name, int index) override;
     int GetFieldKind(int form, int field) override;
-    FormCopy* CreateForm(int form, int makeRequired, int reserved) override;
+    FormCopy* CreateForm(int form, int newCopy, int reserved) override;
     int GetFieldIndex(int form, int field) override;
     FormCopy* GetFormById(int form, int copyNumber) override;
     FormCopy* GetForm(int form, int ordinal) override;

@@ -182,7 +182,9 @@ public:
     /* 4 */ virtual int FindForm(const std::string& name) = 0;  // form number or 0
     /* 5 */ virtual int FindField(int form, const std::string& name, int index) = 0;  // or 0
     /* 6 */ virtual int GetFieldKind(int form, int field) = 0;  // 0 when there is no such field
-    /* 7 */ virtual FormCopy* CreateForm(int form, int makeRequired, int reserved) = 0;
+    // newCopy 1: a copy made for the user (the first copy of an always-present form is then
+    // required); 0: a copy that is about to take saved data through LoadData.
+    /* 7 */ virtual FormCopy* CreateForm(int form, int newCopy, int reserved) = 0;
     /* 8 */ virtual int GetFieldIndex(int form, int field) = 0;  // element of an indexed field
     /* 9 */ virtual FormCopy* GetFormById(int form, int copyNumber) = 0;
     /* 10 */ virtual FormCopy* GetForm(int form, int ordinal) = 0;

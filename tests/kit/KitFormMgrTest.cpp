@@ -138,7 +138,7 @@ TEST_F(KitFormMgrTest, CopiesKeepTheirIdentityWhileOrdinalsMove) {
     FormCopy* d = m().CreateForm(w2_, 1, 0);
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->GetCopyNumber(), 4) << "a deleted copy's number is not given out again";
-    EXPECT_TRUE(d->CopyHasFlag(kCopyRequired));
+    EXPECT_FALSE(d->CopyHasFlag(kCopyRequired)) << "a copy made for the user may be deleted again";
 
     // A required copy stays.
     m().DeleteForm(main);
