@@ -1,0 +1,121 @@
+#pragma once
+// The return document: the program's one open return. It creates, opens and saves return
+// files (.ta3), keeps the return's password and interview history in them, and runs the file
+// commands around them: backup, restore, recovery of a damaged file, deleting a return, and
+// importing last year's return.
+//
+// The return's data lives in the modules' form managers while it is worked on; the records of
+// the return file that are not the modules' (password, history, line item details, other
+// parts' records) live in the document's CMemDataFile, which is open only during new, open
+// and save. Every question and message goes through the Ui seam, every setting through the
+// Settings seam.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "file/DataFile.h"
+#include "file/ModuleSet.h"
+#include "platform/AppPaths.h"
+
+namespace tolvar {
+
+class HistoryStore;
+class Settings;
+class Ui;
+enum class MsgIcon;
+
+struct TaxDocOptions {
+    AppPaths paths;                 // the data folder holds the untitled working return and Auto-Backup/
+    std::string productProfile;     // "Tolvar03.ini"; empty: no installed versions known
+    HistoryStore* history = nullptr;  // the interview history; null keeps none
+    bool* autoSaveAllowed = nullptr;  // cleared while a save runs
+    const Settings* priorYearSettings = nullptr;  // the 2002 program's profile (its "LAST FILE OPENED")
+    std::string programVersion = "1.0";
+};
+
+class CTaxDoc {
+public:
+    static constexpr const char* kUntitled = "Untitled";
+
+    CTaxDoc(ModuleSet& modules, Ui& ui, Settings& settings, TaxDocOptions options);
+    ~CTaxDoc();
+    CTaxDoc(const CTaxDoc&) = delete;
+    CTaxDoc& operator=(const CTaxDoc&) = delete;
+
+    // A new, empty, untitled return in the data folder's working file.
+    bool OnNewDocument();
+    // Opens a return file; on success it is the document's path. A refused password leaves
+    // the previous return as it was.
+    bool OnOpenDocument(const std::string& path);
+    // Saves the return under path (the document's path is not changed here).
+    bool OnSaveDocument(const std::string& path);
+    // The Save (path given) and Save As (none) commands; asks for a name when there is none or
+    // the return is untitled. With replace the saved path becomes the document's.
+    bool DoSave(const std::optional<std::string>& path, bool replace);
+    void SetPathName(const std::string& path, bool addToRecentList);
+    // Asks whether to save a modified return; false when the user cancels or the save fails.
+    bool SaveModified();
+    void SetModified(bool modified);
+    bool IsModified() const { return modified_; }
+
+    const std::string& GetPathName() const { return path_; }
+    const std::string& GetTitle() const { return title_; }
+    bool IsUntitled() const;
+    std::string UntitledPath() const;
+
+    // Menu commands.
+    bool FileNew();                               // SaveModified, then a new return
+    bool FileOpen();                              // SaveModified, the open dialog, open with recovery
+    bool OpenDocumentFile(const std::string& path);  // a return named on the command line or the recent list
+    bool FileSave() { return DoSave(path_, true); }
+    bool FileSaveAs() { return DoSave(std::nullopt, true); }
+    std::vector<std::string> GetRecentFiles() const;
+
+    // Password.
+    bool CheckReturnPassword(const std::string& prompt);
+    bool HasPassword() const;  // enables the change and delete commands
+    bool PasswordAddOrChange();
+    bool PasswordDelete();
+
+    // Interview history records. LoadHistory restores only when the last save finished
+    // ("CLOSED") and "LOADHISTORY" asks for it.
+    bool StoreHistory();
+    void LoadHistory(bool lastSaveFinished);
+
+    // Backup, restore, recovery, deletion, prior-year import (file/TaxDocFileCommands.cpp).
+    bool OpenWithRecovery(const std::string& path);
+    bool Backup();
+    bool Restore();
+    bool DeleteReturn();
+    bool ImportPriorYearCommand();
+    bool ImportPriorYear(const std::string& path, bool askFirst);
+    bool ToggleAutoBackup();  // the new state
+    // Whether any copy of the open return holds entered data.
+    bool HoldsEnteredData() const;
+
+    CMemDataFile& GetReturnFile() { return file_; }
+    ModuleSet& GetModules() { return modules_; }
+
+private:
+    bool CheckPassword(const CDataFile& file, const std::string& prompt);
+    void ForgetHistoryAndExplorer();
+    void WriteModifiedField(bool modified);
+    void AddToRecentList(const std::string& path);
+    // After an open that went wrong half-way: an empty untitled return, without questions.
+    bool StartUntitled();
+    // Asks to save an untitled or modified return first; false ends the command.
+    bool SaveFirst(const std::string& question);
+    void Message(const std::string& text, MsgIcon icon);
+
+    ModuleSet& modules_;
+    Ui& ui_;
+    Settings& settings_;
+    TaxDocOptions options_;
+    CMemDataFile file_;
+    std::string path_;
+    std::string title_;
+    bool modified_ = false;
+};
+
+}  // namespace tolvar
