@@ -71,7 +71,7 @@ std::optional<std::string> ScriptedUi::Prompt(const std::string& text, const std
 std::optional<Ui::NewPassword> ScriptedUi::PromptNewPassword(const std::string& caption) {
     auto scripted = Take();
     std::optional<NewPassword> entries;
-    if (scripted && scripted->reply) entries = NewPassword{*scripted->reply, scripted->confirmation.value_or("")};
+    if (scripted && scripted->reply) entries = NewPassword{*scripted->reply, scripted->confirmation};
     records_.push_back({Kind::NewPassword, caption, caption, MsgButtons::OkCancel, MsgIcon::None,
                         entries ? MsgAnswer::Ok : MsgAnswer::Cancel, std::nullopt, true, {}});
     return entries;

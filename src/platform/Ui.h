@@ -83,7 +83,7 @@ public:
     void QueueReply(std::optional<std::string> reply) { answers_.push_back({MsgAnswer::Ok, std::move(reply)}); }
     // The two entries of a new-password dialog; nullopt cancels it.
     void QueueNewPassword(std::optional<NewPassword> entries) {
-        Scripted scripted{entries ? MsgAnswer::Ok : MsgAnswer::Cancel, std::nullopt, std::nullopt};
+        Scripted scripted{entries ? MsgAnswer::Ok : MsgAnswer::Cancel, std::nullopt, {}};
         if (entries) {
             scripted.reply = entries->password;
             scripted.confirmation = entries->confirmation;
@@ -112,7 +112,7 @@ private:
     struct Scripted {
         MsgAnswer answer;
         std::optional<std::string> reply;
-        std::optional<std::string> confirmation = std::nullopt;
+        std::string confirmation{};  // of a new-password dialog
     };
     std::optional<Scripted> Take();
     std::optional<std::string> Dialog(Kind kind, const FileDialogRequest& request);
