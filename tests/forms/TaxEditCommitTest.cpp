@@ -71,6 +71,8 @@ TEST(TaxEditCommit, ValuesAndRefusals) {
         {kFieldMoney, kView, kNotWhole, false, "100,000,000,000.00", "0.00", kWideMoney},
         {kFieldMoney, kView, kNotWhole, true, "-.50", "0.00", "Please enter a dollar amount between $0.00 and $1,000.00"},
         {kFieldMoney, kView, kDisplayWhole, true, "999.50", "1,000.00", ""},
+        // The range holds for what was typed, before it is rounded.
+        {kFieldMoney, kView, kDisplayWhole, true, "-.49", "0.00", "Please enter a dollar amount between $0.00 and $1,000.00"},
         {kFieldMoney, kView, kDisplayWhole, true, "1000.50", "0.00", "Please enter a dollar amount between $0.00 and $1,000.00"},
         // Integers: the leading number.
         {kFieldInteger, kView, kNotWhole, false, "42abc", "42", ""},

@@ -133,8 +133,9 @@ TEST(TaxEditKeys, FormWindowShowsBoxesAndReportsEveryChange) {
 }
 
 TEST(TaxEditKeys, RewritesComeBackAndAreSkipped) {
-    // As a widget sees it: its own change of the text arrives once more and must not be checked.
-    Edit e(kFieldDate);
+    // As a widget sees it: its own change of the text arrives once more and must not be checked
+    // (nor reported to the form window) again.
+    Edit e(kFieldDate, TaxEditPlace::FormWindow);
     ASSERT_TRUE(e.edit.Char('1'));
     EXPECT_FALSE(e.edit.TextChanged("1", 1).has_value());
     e.edit.SetCaret(1);
@@ -144,13 +145,42 @@ TEST(TaxEditKeys, RewritesComeBackAndAreSkipped) {
     EXPECT_EQ(rewrite->text, "01/");
     EXPECT_EQ(rewrite->caret, 3);
     EXPECT_FALSE(e.edit.TextChanged(rewrite->text, rewrite->caret).has_value());
+    EXPECT_EQ(e.owner.changes, (std::vector<std::string>{"1", "01/"}));
     // The echo was skipped; the next real change is checked again.
     e.edit.SetCaret(3);
     ASSERT_TRUE(e.edit.Char('x'));
     rewrite = e.edit.TextChanged("01/x", 4);
     ASSERT_TRUE(rewrite.has_value());
     EXPECT_EQ(rewrite->text, "01/");
-    EXPECT_EQ(e.owner.shown, (std::vector<std::string>{std::string("hint: ") + kDateMessage}));
+    EXPECT_EQ(e.owner.shown, (std::vector<std::string>{std::string("box: ") + kDateMessage}));
+}
+
+TEST(TaxEditKeys, MasksWithLetters) {
+    // No field kind has a letter mask today, but a window may set one.
+    struct Row {
+        const char* mask;
+        const char* keys;
+        const char* text;
+        int refusals;
+    };
+    const Row rows[] = {
+        {"cc-##", "ab12", "ab-12", 0},   // a literal before digits
+        {"cc-##", "a1", "a", 1},         // a letter wanted
+        {"##-cc", "12ab", "12-ab", 0},   // a literal before letters
+        {"##-cc", "12-a", "12-a", 0},
+        {"##-cc", "12-3", "12-", 1},
+        {"##-", "12!", "12", 1},         // neither the literal, nor what may follow one
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.mask) + " / " + row.keys);
+        RecordingOwner owner;
+        CTaxEdit edit(owner, row.mask);
+        edit.SetKind(kFieldEIN);
+        edit.SetLimit(5);
+        edit.Type(row.keys);
+        EXPECT_EQ(edit.Text(), row.text);
+        EXPECT_EQ(owner.shown.size(), static_cast<size_t>(row.refusals));
+    }
 }
 
 TEST(TaxEditKeys, NavigationKeys) {
