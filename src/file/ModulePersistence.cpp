@@ -101,11 +101,11 @@ bool TaxModule::LoadModuleData(CMemDataFile& file, bool* converted, std::string*
             continue;
         }
         int formNumber = formMgr.FindForm(form);
-        if (formNumber == 0) return fail(record.key + ": no form " + form);
+        if (formNumber == 0) return fail(record.key + " does not load: the module has no form " + form);
         FormCopy* copy = formMgr.CreateForm(formNumber, 0, 0);
-        if (!copy) return fail(record.key + ": no copy can be made");
+        if (!copy) return fail(record.key + " does not load: no copy of " + form + " can be made");
         if (!copy->LoadData(record.bytes.data(), static_cast<uint32_t>(record.bytes.size())))
-            return fail(record.key + " does not load");
+            return fail(record.key + " does not load: the module refuses its data");
     }
 
     if (convert) {

@@ -151,7 +151,8 @@ bool CTaxDoc::OnOpenDocument(const std::string& path) {
 
     ForgetHistoryAndExplorer();
     file_.Close(true);
-    ModuleSet::LoadInfo info;
+    ModuleSet::LoadInfo& info = lastLoad_;
+    info = ModuleSet::LoadInfo{};
     bool ok = file_.Open(path) == CDataFile::kOpened;
     if (ok) {
         LoadHistory(lastSaveFinished);

@@ -94,6 +94,9 @@ public:
     // Whether any copy of the open return holds entered data.
     bool HoldsEnteredData() const;
 
+    // What the last open found: another year's return, a converted one, module records that
+    // did not load (their module started empty).
+    const ModuleSet::LoadInfo& GetLastLoadInfo() const { return lastLoad_; }
     CMemDataFile& GetReturnFile() { return file_; }
     ModuleSet& GetModules() { return modules_; }
 
@@ -116,6 +119,7 @@ private:
     std::string path_;
     std::string title_;
     bool modified_ = false;
+    ModuleSet::LoadInfo lastLoad_;
 };
 
 }  // namespace tolvar

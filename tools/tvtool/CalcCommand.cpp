@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CalcFacts.h"
+#include "ReturnDocument.h"
 #include "Tool.h"
 #include "engine/FormMgr.h"
 #include "engine/Money.h"
@@ -30,9 +31,10 @@ using tolvar::ModuleSet;
 using tolvar::TaxModule;
 
 constexpr const char* kUsage =
-    "  calc [--state XX]... [--return FILE] [--print NAME]... FACT...\n"
+    "  calc [--state XX]... [--return FILE] [--save FILE] [--print NAME]... FACT...\n"
     "                              load the tax modules, switch on states, read a return, set each\n"
-    "                              FORM[,COPY].FIELD[(INDEX)]=VALUE, recalculate, and print each NAME\n"
+    "                              FORM[,COPY].FIELD[(INDEX)]=VALUE, recalculate, save the return as the\n"
+    "                              program does, and print each NAME\n"
     "                              (a named value, MODULE:NAME, or FORM[,COPY].FIELD[(INDEX)]) as NAME=VALUE\n";
 
 // FORM[,COPY].FIELD[(INDEX)]; the copy is an ordinal, from 1.
@@ -235,66 +237,13 @@ private:
     ModuleSet& modules_;
 };
 
-// The n-th word (from 1) of a text, words separated by runs of spaces.
-std::string Word(std::string_view text, int n) {
-    size_t at = 0;
-    for (int i = 1;; ++i) {
-        at = text.find_first_not_of(' ', at);
-        if (at == std::string_view::npos) return {};
-        size_t end = std::min(text.find(' ', at), text.size());
-        if (i == n) return std::string(text.substr(at, end - at));
-        at = end;
-    }
-}
-
-// A minimal return reader until the return document reads returns for real: for each module
-// whose "MODDATA_<MODULE>" record is there (a state's only when its third word is "ACTIVE"),
-// every "FORMDATA_<MODULE>_<FORM>_<n>" record becomes a new copy of its form.
-bool ReadReturnIntoModules(ModuleSet& modules, const std::string& path, std::string& error) {
-    tolvar::CMemDataFile file;
-    if (file.Open(path, tolvar::CDataFile::OpenMode::ReadOnlyShared) != tolvar::CDataFile::kOpened) {
-        file.Close(true);
-        error = path + ": cannot read the return";
-        return false;
-    }
-    file.Close(false);
-    for (int number = 1; number <= modules.GetModuleCount(); ++number) {
-        TaxModule* module = modules.GetModule(number);
-        std::vector<uint8_t> modData;
-        if (!file.ReadRecordBytes("MODDATA_" + module->GetName(), modData)) continue;
-        std::string text(modData.begin(), modData.end());
-        text = text.substr(0, text.find('\0'));
-        if (!module->IsFederal()) {
-            if (Word(text, 3) != "ACTIVE") continue;
-            module->SetModuleActive(false);
-        }
-        FormMgr* formMgr = module->GetFormMgr();
-        formMgr->ClearReturn();
-        const std::string prefix = "FORMDATA_" + module->GetName() + "_";
-        for (const tolvar::DataFileRecord& record : file.Records()) {
-            if (record.key.compare(0, prefix.size(), prefix) != 0) continue;
-            std::string formName = record.key.substr(prefix.size());
-            size_t numberAt = formName.rfind('_');
-            formName = numberAt == std::string::npos ? std::string() : formName.substr(0, numberAt);
-            int form = formName.empty() ? 0 : formMgr->FindForm(formName);
-            FormCopy* copy = form ? formMgr->CreateForm(form, 0, 0) : nullptr;
-            if (!copy || !copy->LoadData(record.bytes.data(), static_cast<uint32_t>(record.bytes.size()))) {
-                error = path + ": " + record.key + " does not load into the " + module->GetName() + " module";
-                return false;
-            }
-        }
-        if (!module->IsFederal()) module->AttachLoadedState();
-    }
-    return true;
-}
-
 int RunCalc(ToolContext& context, const std::vector<std::string>& args) {
     std::vector<std::string> states, prints, facts;
-    std::string returnPath;
+    std::string returnPath, savePath;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         bool matched = false;
-        for (const char* option : {"--state", "--return", "--print"}) {
+        for (const char* option : {"--state", "--return", "--save", "--print"}) {
             const std::string name = option;
             std::string value;
             if (arg == name) {
@@ -307,6 +256,7 @@ int RunCalc(ToolContext& context, const std::vector<std::string>& args) {
             }
             if (name == "--state") states.push_back(value);
             else if (name == "--return") returnPath = value;
+            else if (name == "--save") savePath = value;
             else prints.push_back(value);
             matched = true;
             break;
@@ -327,9 +277,11 @@ int RunCalc(ToolContext& context, const std::vector<std::string>& args) {
         if (!module->SetModuleActive(true))
             return Fail(context, kExitFailed, "the " + module->GetName() + " return cannot be started");
     }
+    std::optional<ToolReturn> document;
+    if (!returnPath.empty() || !savePath.empty()) document.emplace(modules, context.paths);
     if (!returnPath.empty()) {
         std::string error;
-        if (!ReadReturnIntoModules(modules, returnPath, error)) return Fail(context, kExitFailed, error);
+        if (!document->Open(returnPath, error)) return Fail(context, kExitFailed, error);
     }
 
     Calculator calculator(modules);
@@ -341,6 +293,10 @@ int RunCalc(ToolContext& context, const std::vector<std::string>& args) {
         }
     }
     calculator.RecalculateAll();
+    if (!savePath.empty()) {
+        std::string error;
+        if (!document->Save(savePath, error)) return Fail(context, kExitFailed, error);
+    }
     for (const std::string& name : prints) {
         try {
             std::string value = calculator.Print(name);
@@ -357,7 +313,8 @@ SubcommandRegistrar registrar("calc", kUsage, RunCalc);
 }  // namespace
 
 bool ReadCalcReturn(ModuleSet& modules, const std::string& path, std::string& error) {
-    return ReadReturnIntoModules(modules, path, error);
+    ToolReturn document(modules, tolvar::AppPaths::Defaults());
+    return document.Open(path, error);
 }
 
 bool ApplyCalcFacts(ModuleSet& modules, const std::vector<std::string>& facts, std::string& error) {

@@ -1,0 +1,203 @@
+// tvtool return: what a return file holds, record by record, as the program reads it: the
+// header note, the modules with their versions and whether they are switched on, every form
+// copy, whether a password is set (never the password), and the saved interview history.
+// Also the tools' return document (ReturnDocument.h), which "calc" reads and saves with.
+
+#include <cstdio>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "ReturnDocument.h"
+#include "Tool.h"
+#include "file/DataFile.h"
+#include "file/ReturnRecords.h"
+#include "platform/Text.h"
+
+namespace tvtool {
+
+ToolReturn::ToolReturn(tolvar::ModuleSet& modules, const tolvar::AppPaths& paths)
+    : modules_(modules), doc_(modules, ui_, settings_, [&paths, this] {
+          tolvar::TaxDocOptions options;
+          options.paths = paths;
+          options.productProfile = tolvar::DefaultProductProfilePath();
+          options.history = &history_;
+          return options;
+      }()) {
+    // A tool run starts after a finished save, as the program does after its last exit, and
+    // leaves no backup copies in the user's folders.
+    settings_.WriteInt("DATA", "CLOSED", 1);
+    settings_.WriteInt("DATA", "AUTOBACKUP", 0);
+}
+
+bool ToolReturn::Open(const std::string& path, std::string& error) {
+    std::vector<std::string> switchedOn;
+    for (tolvar::TaxModule* module : modules_.GetActiveModules())
+        if (!module->IsFederal()) switchedOn.push_back(module->GetName());
+    if (!doc_.OnOpenDocument(path)) {
+        error = path + ": cannot read the return";
+        return false;
+    }
+    const tolvar::ModuleSet::LoadInfo& info = doc_.GetLastLoadInfo();
+    if (info.otherYear) {
+        error = path + ": not a 2003 return";
+        return false;
+    }
+    if (!info.problems.empty()) {
+        error = path + ": " + info.problems.front();
+        return false;
+    }
+    for (const std::string& state : switchedOn) {
+        tolvar::TaxModule* module = modules_.FindModule(state);
+        if (module && !module->IsActive() && !module->SetModuleActive(true)) {
+            error = "the " + state + " return cannot be started";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ToolReturn::Save(const std::string& path, std::string& error) {
+    if (doc_.DoSave(path, true)) return true;
+    std::vector<std::string> messages = ui_.Messages();
+    error = messages.empty() ? "Unable to save " + path : messages.back();
+    return false;
+}
+
+namespace {
+
+constexpr const char* kUsage =
+    "  return FILE                 a return's header note, modules, form copies, password (set or\n"
+    "                              not) and interview history\n";
+
+std::string Position(const tolvar::FormPosition& p) {
+    return std::to_string(p.module) + "," + std::to_string(p.form) + "," + std::to_string(p.copy) + "," +
+           std::to_string(p.field);
+}
+
+std::string Flags(bool done, bool keep, bool stop, bool replaced, bool compiled) {
+    std::string out;
+    auto add = [&out](bool on, const char* name) {
+        if (!on) return;
+        if (!out.empty()) out += ",";
+        out += name;
+    };
+    add(done, "done");
+    add(keep, "keep");
+    add(stop, "stop");
+    add(replaced, "replaced");
+    add(compiled, "compiled");
+    return out.empty() ? "-" : out;
+}
+
+void PrintList(std::ostream& out, const char* name, const std::vector<std::string>& items) {
+    for (const std::string& item : items) out << "    " << name << " " << item << "\n";
+}
+
+const char* KindName(uint8_t kind) {
+    switch (kind) {
+        case tolvar::NavigationEntry::kFormPage: return "form";
+        case tolvar::NavigationEntry::kQuestion: return "question";
+        case tolvar::NavigationEntry::kPage: return "page";
+        case tolvar::NavigationEntry::kOtherPage: return "other page";
+        case tolvar::NavigationEntry::kFormCopy: return "copy";
+        default: return "?";
+    }
+}
+
+void PrintHistory(std::ostream& out, const tolvar::CDataFile& file) {
+    namespace records = tolvar::records;
+    std::vector<uint8_t> bytes;
+    if (!file.ReadRecordBytes(records::kQuestionHistory, bytes)) {
+        out << "history: none\n";
+    } else if (auto questions = tolvar::DecodeQuestionHistory(bytes)) {
+        out << "history: " << questions->size() << " question" << (questions->size() == 1 ? "" : "s") << "\n";
+        int n = 0;
+        for (const tolvar::ScriptQuestion& q : *questions) {
+            out << "  " << ++n << " " << q.script << "_" << q.name << " parent " << q.parent << " ["
+                << Flags(q.done, q.keep, q.stop, q.replaced, q.compiled) << "] node " << q.treeNode << " at "
+                << Position(q.formPos);
+            if (!q.form.empty()) out << " form " << q.form;
+            if (!q.advisorScript.empty()) out << " advisor " << q.advisorScript;
+            out << "\n";
+            PrintList(out, "set", q.setFields);
+            PrintList(out, "next", q.nextQuestions);
+            PrintList(out, "if", q.conditions);
+        }
+    } else {
+        out << "history: damaged (" << bytes.size() << " bytes)\n";
+    }
+
+    if (!file.ReadRecordBytes(records::kStepHistory, bytes)) {
+        out << "steps: none\n";
+    } else if (auto entries = tolvar::DecodeNavigationList(bytes)) {
+        out << "steps: " << entries->size() << "\n";
+        int n = 0;
+        for (const tolvar::NavigationEntry& e : *entries) {
+            out << "  " << n++ << " " << KindName(e.kind) << " \"" << e.caption << "\" " << e.module;
+            switch (e.kind) {
+                case tolvar::NavigationEntry::kQuestion:
+                    out << " " << e.script << "_" << e.name << " parent " << e.parent << " ["
+                        << Flags(e.done, e.keep, e.stop, e.replaced, e.compiled) << "] node " << e.treeNode << " at "
+                        << Position(e.formPos);
+                    if (!e.form.empty()) out << " form " << e.form;
+                    break;
+                case tolvar::NavigationEntry::kFormPage: out << " at " << Position(e.formPos); break;
+                case tolvar::NavigationEntry::kFormCopy:
+                    out << " at " << Position(e.formPos) << " view " << e.viewPos;
+                    break;
+                default: out << " page " << e.page << " " << e.pageParam; break;
+            }
+            out << "\n";
+        }
+    } else {
+        out << "steps: damaged (" << bytes.size() << " bytes)\n";
+    }
+}
+
+int RunReturn(ToolContext& context, const std::vector<std::string>& args) {
+    namespace records = tolvar::records;
+    if (args.size() != 1) return Fail(context, kExitUsage, std::string("usage:\n") + kUsage);
+    const std::string& path = args[0];
+    tolvar::CDataFile file;
+    if (file.Open(path, tolvar::CDataFile::OpenMode::ReadOnlyShared) != tolvar::CDataFile::kOpened) {
+        file.Close(true);
+        return Fail(context, kExitFailed, path + ": cannot read the return");
+    }
+    std::ostream& out = context.out;
+    out << "note: " << file.GetHeaderNote() << "\n";
+    auto appData = tolvar::ReadTextRecord(file, records::kAppData, records::kAppDataBytes);
+    out << "appdata: " << appData.value_or("(none)") << "\n";
+
+    // Modules in the order their records come.
+    std::vector<std::string> modules;
+    for (const tolvar::DataFileRecord& record : file.Records()) {
+        if (tolvar::ExtractWord(record.key, 1, '_') != records::kModData) continue;
+        const std::string module = record.key.substr(std::string(records::kModData).size() + 1);
+        modules.push_back(module);
+        const std::string modData = tolvar::ReadTextRecord(file, record.key, records::kModDataBytes).value_or("");
+        const std::string installed =
+            tolvar::ReadTextRecord(file, tolvar::ModuleRecordKey(records::kModVer, module), records::kModVerBytes)
+                .value_or("?");
+        const bool active = tolvar::EqualsNoCase1252(tolvar::ExtractWord(modData, 3), "ACTIVE");
+        out << "module " << module << " " << tolvar::ExtractWord(modData, 1) << " " << tolvar::ExtractWord(modData, 2)
+            << (active ? " active" : " off") << ", installed " << installed << "\n";
+    }
+    for (const tolvar::DataFileRecord& record : file.Records()) {
+        if (tolvar::ExtractWord(record.key, 1, '_') != records::kFormData) continue;
+        const std::string module = tolvar::ExtractWord(record.key, 2, '_');
+        const std::string form = tolvar::FormOfCopyKey(record.key, module);
+        const std::string number = record.key.substr(record.key.rfind('_') + 1);
+        out << "copy " << module << " " << form << " " << number << " (" << record.size << " bytes)\n";
+    }
+    out << "password: " << (file.HasRecord(records::kPassword) ? "set" : "none") << "\n";
+    PrintHistory(out, file);
+    file.Close(true);
+    return kExitOk;
+}
+
+SubcommandRegistrar registrar("return", kUsage, RunReturn);
+
+}  // namespace
+
+}  // namespace tvtool

@@ -1,0 +1,36 @@
+#pragma once
+// The return document as the tools use it: the program's own open and save, with settings in
+// memory (the user's profile is never touched), no one to answer questions, and the interview
+// history kept as it was read.
+
+#include <string>
+
+#include "file/HistoryRecords.h"
+#include "file/ModuleSet.h"
+#include "file/TaxDoc.h"
+#include "platform/AppPaths.h"
+#include "platform/Settings.h"
+#include "platform/Ui.h"
+
+namespace tvtool {
+
+class ToolReturn {
+public:
+    ToolReturn(tolvar::ModuleSet& modules, const tolvar::AppPaths& paths);
+
+    // Reads a return into the modules. States switched on before stay on, with an empty
+    // return when the file has none for them. A module record that does not load fails the
+    // read here, where the program would start that module empty.
+    bool Open(const std::string& path, std::string& error);
+    // Saves through the document's Save command, history and all.
+    bool Save(const std::string& path, std::string& error);
+
+private:
+    tolvar::ModuleSet& modules_;
+    tolvar::MemSettings settings_;
+    tolvar::ScriptedUi ui_;
+    tolvar::MemHistoryStore history_;
+    tolvar::CTaxDoc doc_;
+};
+
+}  // namespace tvtool
