@@ -5,6 +5,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "HelpBook.h"
 #include "ModBuild.h"
 #include "kit/FormLayout.h"
 #include "platform/PosixFile.h"
@@ -29,6 +30,7 @@ int Usage() {
                  "  tolvar-modbuild check FORMS.def            check the definitions\n"
                  "  tolvar-modbuild embed FORMS.def OUT.cpp    the module library's generated source\n"
                  "  tolvar-modbuild layout FILE.DAT FORM       a form's page layout, one record a line\n"
+                 "  tolvar-modbuild book DIR OUT.DAT           a help book from its folder (res/help)\n"
                  "sources:\n";
     for (const SourceKind& kind : Registry()) std::cerr << "  " << kind.option << " " << kind.usage << "\n";
     return kExitUsage;
@@ -191,6 +193,7 @@ int main(int argc, char** argv) {
         if (command == "check") return modbuild::Check(args);
         if (command == "embed") return modbuild::Embed(args);
         if (command == "layout") return modbuild::Layout(args);
+        if (command == "book") return modbuild::BuildHelpBook(args);
     } catch (const std::exception& e) {
         return modbuild::Fail(e.what());
     }
