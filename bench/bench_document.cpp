@@ -1,0 +1,160 @@
+// The return document over the real federal module: a return of 50 form copies (the 1040, its
+// always-present forms, W-2s, 1099-INTs and dependents) with a full interview history.
+// Goals: open under 20 ms, save under 20 ms. A save ends in fsync, so it is measured on the
+// disk under the temporary folder and on tmpfs (/dev/shm), where fsync costs nothing.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/FormMgr.h"
+#include "file/HistoryRecords.h"
+#include "file/ModuleSet.h"
+#include "file/TaxDoc.h"
+#include "platform/AppPaths.h"
+#include "platform/Settings.h"
+#include "platform/Ui.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace tolvar;
+
+constexpr int kCopies = 50;
+
+class BenchDir {
+public:
+    explicit BenchDir(const fs::path& parent) {
+        std::string pattern = (parent / "tolvar-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~BenchDir() {
+        std::error_code ec;
+        if (!path_.empty()) fs::remove_all(path_, ec);
+    }
+    const fs::path& Path() const { return path_; }
+    std::string File(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    fs::path path_;
+};
+
+Field* FieldAt(FormMgr* formMgr, const char* form, int ordinal, const char* field) {
+    int f = formMgr->FindForm(form);
+    while (f && formMgr->GetCopyCount(f) < ordinal)
+        if (!formMgr->CreateForm(f, 0, 0)) return nullptr;
+    FormCopy* copy = f ? formMgr->GetForm(f, ordinal) : nullptr;
+    int number = copy ? formMgr->FindField(f, field, 0) : 0;
+    return number ? copy->GetField(number) : nullptr;
+}
+
+int CountCopies(FormMgr* formMgr) {
+    int copies = 0;
+    for (int form = 1; form <= formMgr->GetFormCount(); ++form) copies += formMgr->GetCopyCount(form);
+    return copies;
+}
+
+// One document over the modules of the program folder, with a saved return of 50 copies.
+struct Bench {
+    explicit Bench(const fs::path& parent) : dir(parent) {
+        settings.WriteInt("DATA", "CLOSED", 1);
+        settings.WriteInt("DATA", "AUTOBACKUP", 0);
+        std::string reason;
+        if (!modules.LoadModules(AppPaths::ExecutableDir(), &reason)) {
+            error = "modules not loaded: " + reason;
+            return;
+        }
+        TaxDocOptions options;
+        options.paths = AppPaths(AppPaths::ExecutableDir(), dir.Path());
+        options.history = &history;
+        doc = std::make_unique<CTaxDoc>(modules, ui, settings, options);
+        if (!doc->OnNewDocument()) {
+            error = "no new return";
+            return;
+        }
+        FormMgr* federal = modules.GetFederalFormMgr();
+        FieldAt(federal, "USF1040", 1, "FNAME")->SetText("Ada");
+        FieldAt(federal, "USF1040", 1, "LNAME")->SetText("Lovelace");
+        // W-2s, 1099-INTs and dependents in turn, each with an entry, until there are 50.
+        for (int i = 0; CountCopies(federal) < kCopies; ++i) {
+            const int ordinal = i / 3 + 1;
+            if (i % 3 == 0) {
+                if (Field* f = FieldAt(federal, "USDW2", ordinal, "WAGES")) f->SetAmount(3000000 + i);
+            } else if (i % 3 == 1) {
+                if (Field* f = FieldAt(federal, "USD1099INT", ordinal, "INTEREST")) f->SetAmount(5000 + i);
+            } else if (Field* f = FieldAt(federal, "USWDEPEND", ordinal, "FNAME")) {
+                f->SetText("Child " + std::to_string(ordinal));
+            }
+        }
+        federal->RecalculateAll();
+        copies = CountCopies(federal);
+        for (int i = 0; i < 200; ++i) {
+            ScriptQuestion q;
+            q.script = "IV_USInterview";
+            q.name = "Question" + std::to_string(i);
+            q.conditions = {"TRUE Next", "HAVENEXTCOPY(USDW2) Loop"};
+            history.Questions().push_back(q);
+            history.Entries().push_back(NavigationEntry{.kind = NavigationEntry::kQuestion,
+                                                        .caption = "Question " + std::to_string(i),
+                                                        .module = "FEDERAL", .script = q.script, .name = q.name});
+        }
+        path = dir.File("Bench.ta3");
+        if (!doc->OnSaveDocument(path)) error = "not saved";
+    }
+
+    BenchDir dir;
+    MemSettings settings;
+    ScriptedUi ui;
+    MemHistoryStore history;
+    ModuleSet modules;
+    std::unique_ptr<CTaxDoc> doc;
+    std::string path;
+    std::string error;
+    int copies = 0;
+};
+
+Bench& DiskBench() {
+    static Bench bench(fs::temp_directory_path());
+    return bench;
+}
+
+Bench& ShmBench() {
+    static Bench bench("/dev/shm");
+    return bench;
+}
+
+void Open(benchmark::State& state, Bench& bench) {
+    if (!bench.error.empty()) {
+        state.SkipWithError(bench.error.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        if (!bench.doc->OnOpenDocument(bench.path)) state.SkipWithError("open failed");
+    }
+    state.counters["copies"] = CountCopies(bench.modules.GetFederalFormMgr());
+    state.counters["bytes"] = static_cast<double>(fs::file_size(bench.path));
+}
+
+void Save(benchmark::State& state, Bench& bench) {
+    if (!bench.error.empty()) {
+        state.SkipWithError(bench.error.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        if (!bench.doc->OnSaveDocument(bench.path)) state.SkipWithError("save failed");
+    }
+    state.counters["copies"] = bench.copies;
+}
+
+void BM_OpenReturn(benchmark::State& state) { Open(state, DiskBench()); }
+void BM_SaveReturnDisk(benchmark::State& state) { Save(state, DiskBench()); }
+void BM_SaveReturnTmpfs(benchmark::State& state) { Save(state, ShmBench()); }
+
+BENCHMARK(BM_OpenReturn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveReturnDisk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveReturnTmpfs)->Unit(benchmark::kMillisecond);
+
+}  // namespace
