@@ -470,7 +470,8 @@ struct ButtonLook {
 
 const ButtonLook kDarkLook{colour::kGreen, colour::kBrand, colour::kWhite, true};
 const ButtonLook kLightLook{colour::kSage, colour::kSageEdge, colour::kInk, true};
-const ButtonLook kDeepLook{colour::kBrand, QColor(0x0E, 0x3D, 0x30), colour::kWhite, true};
+// Its edge is lighter than its face, so it stands out on the dark side area as well.
+const ButtonLook kDeepLook{colour::kBrand, colour::kGreenLight, colour::kWhite, true};
 
 std::function<void(QPainter&, const QRectF&)> LabelButton(QString caption, ButtonLook look, Glyph glyph,
                                                            bool glyphAfter) {
