@@ -52,6 +52,24 @@ bool IsModuleRecordKind(const std::string& kind) {
            kind == records::kFormMap;
 }
 
+// The module records of the loaded modules, which hold that data while the return is open. A
+// state that is not installed here keeps its records as they were read, so that a save does not
+// lose its return.
+std::vector<std::string> LoadedModuleRecords(const CMemDataFile& file, const ModuleSet& modules) {
+    std::vector<std::string> keys;
+    for (const DataFileRecord& record : file.Records()) {
+        if (!IsModuleRecordKind(ExtractWord(record.key, 1, '_'))) continue;
+        const std::string module = ExtractWord(record.key, 2, '_');
+        for (int number = 1; number <= modules.GetModuleCount(); ++number) {
+            if (modules.GetModule(number)->GetName() == module) {
+                keys.push_back(record.key);
+                break;
+            }
+        }
+    }
+    return keys;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -256,20 +274,14 @@ bool ModuleSet::LoadReturnData(LoadInfo* info) {
         ForgetExplorerSelection(returnEnvironment_.settings);
     }
 
-    std::vector<std::string> doomed;
-    for (const DataFileRecord& record : file.Records())
-        if (IsModuleRecordKind(ExtractWord(record.key, 1, '_'))) doomed.push_back(record.key);
-    for (const std::string& key : doomed) file.DeleteRecord(key);
+    for (const std::string& key : LoadedModuleRecords(file, *this)) file.DeleteRecord(key);
     return true;
 }
 
 bool ModuleSet::StoreReturnData() {
     if (!returnFile_ || modules_.empty()) return false;
     CMemDataFile& file = *returnFile_;
-    std::vector<std::string> doomed;
-    for (const DataFileRecord& record : file.Records())
-        if (IsModuleRecordKind(ExtractWord(record.key, 1, '_'))) doomed.push_back(record.key);
-    for (const std::string& key : doomed) file.DeleteRecord(key);
+    for (const std::string& key : LoadedModuleRecords(file, *this)) file.DeleteRecord(key);
 
     TaxModule* federal = GetFederalModule();
     FormMgr* federalFormMgr = federal->GetFormMgr();

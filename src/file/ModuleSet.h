@@ -68,8 +68,9 @@ public:
     void SetReturnEnvironment(ReturnEnvironment environment) { returnEnvironment_ = std::move(environment); }
     // Every module starts an empty return; the states are switched off.
     bool CreateEmptyReturn();
-    // Hands the return file's records to the modules, then drops the module records from the
-    // file's memory (the modules hold that data now).
+    // Hands the return file's records to the modules, then drops the loaded modules' records
+    // from the file's memory (the modules hold that data now; a state not installed here keeps
+    // its records).
     bool LoadReturnData(LoadInfo* info = nullptr);
     // Rewrites the module records, "APPDATA", "PRODUCTCODE" and the file's header note.
     bool StoreReturnData();

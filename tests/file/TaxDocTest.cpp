@@ -146,11 +146,12 @@ TEST_F(TaxDoc, NewSaveOpenAndSaveAsCarryEveryModuleTheHistoryThePasswordAndOther
     ASSERT_EQ(saved.Open(a), 1);
     EXPECT_EQ(saved.GetHeaderNote(), "Lovelace,Ada,," + FieldAt(Federal(), "USF1040", 1, "SSN")->GetText() + ",");
     const std::string libraries = ExtractWord(modules_.GetFederalModule()->GetTitle(), 2);
-    EXPECT_EQ(*ReadTextRecord(saved, "APPDATA", 128),
+    EXPECT_EQ(ReadTextRecord(saved, "APPDATA", 128).value_or("<none>"),
               "2003 Tolvar FINAL 1.0 " + libraries + " " + libraries + " 0.0 0.0");
-    EXPECT_EQ(*ReadTextRecord(saved, "MODVER_FEDERAL", 255), "2003.1.7");
-    EXPECT_EQ(*ReadTextRecord(saved, "MODVER_ZZ", 255), "2003.0.2");
-    EXPECT_EQ(*ReadTextRecord(saved, "MODDATA_ZZ", 128), modules_.FindModule("ZZ")->GetTitle() + " ACTIVE");
+    EXPECT_EQ(ReadTextRecord(saved, "MODVER_FEDERAL", 255).value_or("<none>"), "2003.1.7");
+    EXPECT_EQ(ReadTextRecord(saved, "MODVER_ZZ", 255).value_or("<none>"), "2003.0.2");
+    EXPECT_EQ(ReadTextRecord(saved, "MODDATA_ZZ", 128).value_or("<none>"),
+              modules_.FindModule("ZZ")->GetTitle() + " ACTIVE");
     saved.Close(true);
 
     const std::string b = File("Ada copy.ta3");
@@ -194,6 +195,23 @@ TEST_F(TaxDoc, AStateSavedOffOrNotAtAllOpensSwitchedOffAndEmpty) {
         EXPECT_EQ(State()->GetCopyCount(State()->FindForm("ZZF100")), 0);
         EXPECT_EQ(FieldAt(Federal(), "USF1040", 1, "FNAME")->GetText(), "Ada");
     }
+}
+
+TEST_F(TaxDoc, TheRecordsOfAStateNotInstalledHereSurviveOpenAndSave) {
+    ASSERT_TRUE(doc_->OnNewDocument());
+    FillReturn();
+    const std::string path = File("Traveller.ta3");
+    SaveAs(path);
+    EditReturn(path, {{"MODDATA_TX", "2003.4 1.0 ACTIVE"}, {"FORMDATA_TX_TXF1_1", "copy"}, {"MODMAP_TX", "map"}});
+    ASSERT_TRUE(doc_->OnOpenDocument(path));
+    doc_->SetModified(true);
+    ASSERT_TRUE(doc_->FileSave());
+    CMemDataFile saved;
+    ASSERT_EQ(saved.Open(path), 1);
+    EXPECT_EQ(ReadTextRecord(saved, "MODDATA_TX", 128).value_or("<none>"), "2003.4 1.0 ACTIVE");
+    EXPECT_EQ(ReadTextRecord(saved, "FORMDATA_TX_TXF1_1", 128).value_or("<none>"), "copy");
+    EXPECT_EQ(ReadTextRecord(saved, "MODMAP_TX", 128).value_or("<none>"), "map");
+    EXPECT_TRUE(saved.HasRecord("FORMDATA_ZZ_ZZF100_1"));
 }
 
 TEST_F(TaxDoc, AnotherFederalDataVersionConvertsEveryFormAndDropsTheHistory) {
