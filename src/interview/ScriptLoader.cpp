@@ -1,6 +1,7 @@
 #include "interview/ScriptLoader.h"
 
 #include <fstream>
+#include <sys/stat.h>
 #include <vector>
 
 #include "file/DataFile.h"
@@ -36,6 +37,13 @@ std::unique_ptr<ScriptQuestion> ScriptLoader::LoadQuestion(const std::string& sc
 
     fs::path file = FindScriptFile(script);
     if (!file.empty()) {
+        if (const TextScript* text = ReadTextScript(file)) {
+            auto found = text->byName.find(ToUpper1252(question));
+            if (found == text->byName.end()) return nullptr;
+            auto q = std::make_unique<ScriptQuestion>(text->questions[found->second]);
+            q->script = script;
+            return q;
+        }
         std::ifstream in(file, std::ios::binary);
         if (in) return FindQuestionInText(in, script, question);
     }
@@ -45,6 +53,33 @@ std::unique_ptr<ScriptQuestion> ScriptLoader::LoadQuestion(const std::string& sc
     std::vector<uint8_t> record;
     if (!data->ReadRecordBytes(script, record)) return nullptr;
     return FindQuestionInRecord(record.data(), record.size(), script, question);
+}
+
+const ScriptLoader::TextScript* ScriptLoader::ReadTextScript(const fs::path& file) const {
+    const std::string key = file.string();
+    struct stat info {};
+    if (::stat(key.c_str(), &info) != 0) {
+        // A file that cannot be looked at is not trusted to be the one read before.
+        textScripts_.erase(key);
+        return nullptr;
+    }
+    // A file replaced (a new inode) or written to (size, time) since is read again.
+    const FileStamp stamp{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+                          static_cast<std::uint64_t>(info.st_size), static_cast<std::int64_t>(info.st_mtim.tv_sec),
+                          static_cast<std::int64_t>(info.st_mtim.tv_nsec)};
+    auto cached = textScripts_.find(key);
+    if (cached != textScripts_.end() && cached->second.stamp == stamp) return &cached->second;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        textScripts_.erase(key);
+        return nullptr;
+    }
+    TextScript text;
+    text.stamp = stamp;
+    text.questions = ReadQuestionsFromText(in, file.stem().string());
+    for (size_t i = 0; i < text.questions.size(); ++i)
+        text.byName.emplace(ToUpper1252(text.questions[i].name), i);
+    return &(textScripts_[key] = std::move(text));
 }
 
 std::unique_ptr<ScriptQuestion> ScriptLoader::FindScriptQuestion(const std::string& script,

@@ -6,10 +6,14 @@
 //
 // Every failure gives "no question" and shows nothing; the caller decides what follows.
 
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "interview/ScriptQuestion.h"
 #include "platform/AppPaths.h"
@@ -63,9 +67,25 @@ public:
     const AppPaths& Paths() const { return paths_; }
 
 private:
+    // A text script read once and kept while its file stays the same size and age: a walk
+    // looks up every page's question, and reading the whole file for each of them would make
+    // a long interview slow. A file that changes is read again at its next lookup.
+    struct FileStamp {
+        std::uint64_t device = 0, inode = 0, size = 0;
+        std::int64_t seconds = 0, nanoseconds = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+    struct TextScript {
+        FileStamp stamp;
+        std::vector<ScriptQuestion> questions;
+        std::unordered_map<std::string, size_t> byName;  // upper-case name -> question
+    };
+    const TextScript* ReadTextScript(const std::filesystem::path& file) const;
+
     AppPaths paths_;
     const ScriptModules* modules_;
     AuditChainWalk* auditWalk_ = nullptr;
+    mutable std::map<std::string, TextScript> textScripts_;  // by file path
 };
 
 }  // namespace tolvar
