@@ -1,0 +1,186 @@
+// tvtool walk: drives the interview without its window, so that a content author can try a
+// flow from the command line. Each question the walk lands on prints as
+//
+//   at IV_USInterview_W2Review form=USDW2,2
+//
+// (the form copy the page works on, by its place among the form's copies, or "none"), each
+// message the program would show as "message: TEXT" (line breaks written \r and \n), and the
+// end of the interview as "end".
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "CalcFacts.h"
+#include "Tool.h"
+#include "engine/TaxModule.h"
+#include "file/ModuleSet.h"
+#include "interview/InterviewEngine.h"
+#include "interview/InterviewOwner.h"
+#include "platform/Settings.h"
+#include "platform/Ui.h"
+
+namespace tvtool {
+
+namespace {
+
+constexpr const char* kUsage =
+    "  walk [--state XX]... [--return FILE] START STEP...\n"
+    "                              walk the interview without its window from the question START\n"
+    "                              (IV_USInterview_HomePage) over the return (or an empty one); each\n"
+    "                              STEP is continue, back, set FACT (as in calc), step N, audits, or\n"
+    "                              answer yes|no (for the next question the program asks); prints\n"
+    "                              'at SCRIPT_NAME form=FORM,COPY' per question and 'message: TEXT'\n";
+
+std::string Escape(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\r') out += "\\r";
+        else if (c == '\n') out += "\\n";
+        else out += c;
+    }
+    return out;
+}
+
+// Answers as the script of steps says, and prints every message where it falls in the walk.
+class WalkUi final : public tolvar::ScriptedUi {
+public:
+    explicit WalkUi(std::ostream& out) : out_(out) {}
+    tolvar::MsgAnswer MessageBox(const std::string& text, const std::string& caption, tolvar::MsgButtons buttons,
+                                 tolvar::MsgIcon icon, int defaultButton = 0) override {
+        out_ << "message: " << Escape(text) << "\n";
+        return ScriptedUi::MessageBox(text, caption, buttons, icon, defaultButton);
+    }
+
+private:
+    std::ostream& out_;
+};
+
+// The window's part: set up each page's form copy, as the view does, and say where it landed.
+class WalkOwner final : public tolvar::InterviewOwner {
+public:
+    WalkOwner(std::ostream& out, tolvar::ModuleSet& modules) : out_(out), modules_(modules) {}
+    void SetEngine(tolvar::InterviewEngine* engine) { engine_ = engine; }
+
+    void OpenFormCopy(const tolvar::FormPosition&, bool) override {}
+    void ShowQuestion(tolvar::ScriptQuestion& question) override {
+        if (engine_) engine_->SetUpFormRec(question, true, true);
+        out_ << "at " << question.Reference() << " form=" << FormText() << "\n";
+    }
+    void InterviewEnded() override { out_ << "end\n"; }
+    void OpenNavigationEntry(const tolvar::NavigationEntry& entry) override {
+        out_ << "at page " << entry.caption << "\n";
+    }
+    // There is no document to save; the return file given is only read.
+    bool SaveReturn() override { return true; }
+
+private:
+    std::string FormText() const {
+        if (!engine_) return "none";
+        const tolvar::FormPosition& at = engine_->ViewPosition();
+        tolvar::TaxModule* module = modules_.GetModule(at.module);
+        tolvar::FormMgr* mgr = module ? module->GetFormMgr() : nullptr;
+        tolvar::FormCopy* copy = mgr ? mgr->GetFormById(at.form, at.copy) : nullptr;
+        if (!copy) return "none";
+        return mgr->GetFormName(at.form) + "," + std::to_string(copy->GetCopyOrdinal());
+    }
+
+    std::ostream& out_;
+    tolvar::ModuleSet& modules_;
+    tolvar::InterviewEngine* engine_ = nullptr;
+};
+
+struct Step {
+    std::string verb;
+    std::string argument;
+};
+
+int RunWalk(ToolContext& context, const std::vector<std::string>& args) {
+    std::vector<std::string> states, rest;
+    std::string returnPath;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const bool isState = arg == "--state" || arg.compare(0, 8, "--state=") == 0;
+        const bool isReturn = arg == "--return" || arg.compare(0, 9, "--return=") == 0;
+        if (!isState && !isReturn) {
+            rest.push_back(arg);
+            continue;
+        }
+        std::string value;
+        if (size_t equals = arg.find('='); equals != std::string::npos) {
+            value = arg.substr(equals + 1);
+        } else {
+            if (i + 1 >= args.size()) return Fail(context, kExitUsage, arg + " needs a value");
+            value = args[++i];
+        }
+        if (isState) states.push_back(value);
+        else returnPath = value;
+    }
+    if (rest.empty() || rest.front().compare(0, 2, "--") == 0)
+        return Fail(context, kExitUsage, std::string("usage:\n") + kUsage);
+    const std::string start = rest.front();
+
+    std::vector<Step> steps;
+    for (size_t i = 1; i < rest.size(); ++i) {
+        const std::string& verb = rest[i];
+        if (verb == "continue" || verb == "back" || verb == "audits") {
+            steps.push_back({verb, {}});
+        } else if (verb == "set" || verb == "step" || verb == "answer") {
+            if (i + 1 >= rest.size()) return Fail(context, kExitUsage, verb + " needs a value\nusage:\n" + kUsage);
+            const std::string& value = rest[++i];
+            if (verb == "step" && (value.size() != 1 || value[0] < '1' || value[0] > '7'))
+                return Fail(context, kExitUsage, "step takes 1 to 7, not '" + value + "'");
+            if (verb == "answer" && value != "yes" && value != "no")
+                return Fail(context, kExitUsage, "answer takes yes or no, not '" + value + "'");
+            steps.push_back({verb, value});
+        } else {
+            return Fail(context, kExitUsage, "walk: unexpected '" + verb + "'\nusage:\n" + kUsage);
+        }
+    }
+
+    tolvar::ModuleSet modules;
+    std::string reason;
+    if (!modules.LoadModules(context.paths.ProgramDir(), &reason))
+        return Fail(context, kExitFailed, "Unable to open tax module files: " + reason);
+    for (const std::string& state : states) {
+        tolvar::TaxModule* module = modules.FindModule(state);
+        if (!module || module->IsFederal()) return Fail(context, kExitFailed, "unknown state '" + state + "'");
+        if (!module->SetModuleActive(true))
+            return Fail(context, kExitFailed, "the " + module->GetName() + " return cannot be started");
+    }
+    if (!returnPath.empty()) {
+        std::string error;
+        if (!ReadCalcReturn(modules, returnPath, error)) return Fail(context, kExitFailed, error);
+    }
+
+    WalkUi ui(context.out);
+    tolvar::MemSettings settings;  // the user's own settings are not the walk's to change
+    WalkOwner owner(context.out, modules);
+    tolvar::InterviewEngine engine(modules, context.paths, ui, settings, owner);
+    owner.SetEngine(&engine);
+
+    if (!engine.StartScript(start)) return Fail(context, kExitFailed, "no question " + start);
+    for (const Step& step : steps) {
+        if (step.verb == "continue") {
+            engine.Continue();
+        } else if (step.verb == "back") {
+            engine.Back();
+        } else if (step.verb == "audits") {
+            engine.StartAudits(false);
+        } else if (step.verb == "step") {
+            engine.RunStep(step.argument[0] - '0');
+        } else if (step.verb == "answer") {
+            ui.QueueAnswer(step.argument == "yes" ? tolvar::MsgAnswer::Yes : tolvar::MsgAnswer::No);
+        } else {  // set
+            std::string error;
+            if (!ApplyCalcFacts(modules, {step.argument}, error)) return Fail(context, kExitFailed, error);
+        }
+    }
+    return kExitOk;
+}
+
+SubcommandRegistrar registrar("walk", kUsage, RunWalk);
+
+}  // namespace
+
+}  // namespace tvtool
