@@ -1,0 +1,137 @@
+#include "app/MainFrame.h"
+
+#include <algorithm>
+
+#include "app/CommandRouter.h"
+#include "file/TaxDoc.h"
+#include "platform/Ui.h"
+
+namespace tolvar {
+
+CMainFrame::CMainFrame(AppSettings& settings, Ui& ui, CommandRouter& commands)
+    : settings_(settings), ui_(ui), commands_(commands) {}
+
+bool CMainFrame::StartsMaximized(const ScreenInfo& screen) {
+    return screen.fullHeight < 601 || screen.fullWidth < 801;
+}
+
+FrameRect CMainFrame::DefaultRect(const ScreenInfo& screen) {
+    const int width = std::min(6 * screen.logicalDpiX + 120, screen.fullWidth);
+    const int left = (screen.fullWidth - width) / 2;
+    return FrameRect{left, 0, left + width, screen.fullHeight};
+}
+
+FrameSize CMainFrame::MinTrackSize(const ScreenInfo& screen) {
+    return FrameSize{DefaultRect(screen).Width(), screen.fullHeight};
+}
+
+FrameRect CMainFrame::EnlargeToMinimum(FrameRect rect, FrameSize minimum) {
+    rect.right = rect.left + std::max(rect.Width(), minimum.width);
+    rect.bottom = rect.top + std::max(rect.Height(), minimum.height);
+    return rect;
+}
+
+FrameRect CMainFrame::InitialRect(const ScreenInfo& screen) const {
+    FrameRect rect = settings_.WinCoords().value_or(DefaultRect(screen));
+    return EnlargeToMinimum(rect, MinTrackSize(screen));
+}
+
+void CMainFrame::StartTimer(int milliseconds) {
+    timerPeriod_ = milliseconds;
+    if (host_) host_->StartAutoSaveTimer(milliseconds);
+}
+
+void CMainFrame::StopTimer() {
+    timerPeriod_ = 0;
+    if (host_) host_->StopAutoSaveTimer();
+}
+
+void CMainFrame::OnCreate() {
+    autoSaveAsked_ = settings_.AutoSaveAsked();
+    StartTimer(kAutoSavePeriodMs);
+}
+
+void CMainFrame::AutoSaveNow() {
+    if (!settings_.AutoSave() || !host_ || !doc_ || !doc_->IsModified()) return;
+    if (doc_->IsUntitled())
+        ui_.MessageBox(kUntitledAutoSaveMessage, kCaption, MsgButtons::Ok, MsgIcon::Information);
+    // The ordinary Save command: an untitled return is asked for its name there.
+    commands_.Execute(cmd::kFileSave);
+}
+
+void CMainFrame::OnAutoSaveTick() {
+    // A tick that arrives from inside a dialog (of a command, of a save, of this very tick)
+    // waits for the next one: the document is in the middle of something.
+    if (inTick_ || !doc_ || commands_.Busy() || (autoSaveAllowed_ && !*autoSaveAllowed_)) return;
+    inTick_ = true;
+    if (autoSaveAsked_) {
+        AutoSaveNow();
+    } else if (settings_.AutoSave()) {
+        // The question is only put to someone who is looking at the program.
+        if (host_ && host_->IsActiveWindow() && !host_->IsMinimized()) {
+            StopTimer();
+            const bool yes = ui_.MessageBox(kAutoSaveQuestion, kCaption, MsgButtons::YesNo, MsgIcon::Question) ==
+                             MsgAnswer::Yes;
+            settings_.SetAutoSave(yes);
+            if (yes) AutoSaveNow();
+            settings_.SetAutoSaveAsked(true);
+            autoSaveAsked_ = true;
+            StartTimer(kAutoSavePeriodMs);
+        } else {
+            StartTimer(kAutoSaveRetryMs);
+        }
+    }
+    inTick_ = false;
+}
+
+bool CMainFrame::QueryClose(bool sessionEnding) {
+    if (view_ && !view_->QueryClose(!sessionEnding)) return false;
+    if (doc_ && !doc_->SaveModified()) return false;
+    if (host_ && host_->IsVisible() && !host_->IsMinimized()) settings_.SetWinCoords(host_->WindowRect());
+    return true;
+}
+
+void CMainFrame::OnDestroy() { StopTimer(); }
+
+std::string CMainFrame::WindowTitle() const {
+    std::string title = doc_ ? doc_->GetTitle() : std::string();
+    if (title.empty()) title = CTaxDoc::kUntitled;
+    return std::string(kCaption) + " - " + title;
+}
+
+std::vector<std::string> CMainFrame::StatusPanes() const {
+    std::string path;
+    if (doc_) path = doc_->IsUntitled() ? std::string(CTaxDoc::kUntitled) : doc_->GetPathName();
+    return {"Ready", path, "Interview", settings_.AutoSave() ? "AutoSave" : "",
+            settings_.AutoBackup() ? "Auto-Backup" : ""};
+}
+
+void CMainFrame::RegisterCommands() {
+    auto toggle = [this](int id, bool (AppSettings::*get)() const, void (AppSettings::*set)(bool)) {
+        commands_.Register(id, {[this, get, set] { (settings_.*set)(!(settings_.*get)()); }, {},
+                                [this, get] { return (settings_.*get)(); }});
+    };
+    toggle(cmd::kPrefAutoSave, &AppSettings::AutoSave, &AppSettings::SetAutoSave);
+    toggle(cmd::kPrefCalendar, &AppSettings::Calendar, &AppSettings::SetCalendar);
+    toggle(cmd::kPrefBackgroundImages, &AppSettings::BackgroundImages, &AppSettings::SetBackgroundImages);
+
+    commands_.Register(cmd::kPrefBackgroundColor, {[this] {
+                                                       if (!host_) return;
+                                                       auto chosen = host_->ChooseColor(
+                                                           RgbFromColorValue(settings_.FormBgColor()));
+                                                       if (chosen) settings_.SetFormBgColor(ColorValueFromRgb(*chosen));
+                                                   },
+                                                   {},
+                                                   {}});
+    commands_.Register(cmd::kViewToolbar, {[this] { toolbarsVisible_ = !toolbarsVisible_; }, {},
+                                           [this] { return toolbarsVisible_; }});
+    commands_.Register(cmd::kViewStatusBar, {[this] { statusBarVisible_ = !statusBarVisible_; }, {},
+                                             [this] { return statusBarVisible_; }});
+    commands_.Register(cmd::kAppExit, {[this] {
+                                           if (host_) host_->CloseWindow();
+                                       },
+                                       {},
+                                       {}});
+}
+
+}  // namespace tolvar

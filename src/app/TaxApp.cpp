@@ -1,0 +1,177 @@
+#include "app/TaxApp.h"
+
+#include <exception>
+#include <filesystem>
+#include <system_error>
+
+#include "file/HistoryRecords.h"
+#include "file/TaxDoc.h"
+#include "platform/DebugTrace.h"
+#include "platform/Settings.h"
+#include "platform/Ui.h"
+
+namespace tolvar {
+
+namespace fs = std::filesystem;
+
+CTaxApp::CTaxApp(Settings& settings, Settings& productProfile, Ui& ui, AppOptions options)
+    : ui_(ui),
+      productProfile_(productProfile),
+      settings_(settings),
+      options_(std::move(options)),
+      commands_(ui),
+      frame_(settings_, ui, commands_) {
+    frame_.SetSaveGuard(&autoSaveAllowed_);
+}
+
+CTaxApp::~CTaxApp() {
+    frame_.SetDocument(nullptr);
+    doc_.reset();
+    modules_.UnloadModules();
+}
+
+void CTaxApp::WriteProductProfile() {
+    // The program folder without a trailing separator, as the other programs expect it.
+    std::string mainDir = options_.paths.ProgramDir().lexically_normal().string();
+    while (mainDir.size() > 1 && mainDir.back() == '/') mainDir.pop_back();
+    productProfile_.WriteString(keys::kProductProfileSection, keys::kPrepKey, "0");
+    productProfile_.WriteString(keys::kProductProfileSection, keys::kMainDirKey, mainDir);
+    productProfile_.WriteString(keys::kProductProfileSection, keys::kFinalKey, "1");
+}
+
+bool CTaxApp::MakeAutoBackupDir() const {
+    std::error_code ec;
+    // The data folder itself may be new; an Auto-Backup that is there already is fine, but
+    // only when it is a folder.
+    fs::create_directories(options_.paths.DataDir(), ec);
+    fs::create_directory(options_.paths.AutoBackupDir(), ec);
+    return fs::is_directory(options_.paths.AutoBackupDir(), ec);
+}
+
+bool CTaxApp::OpenFirstReturn(const std::string& commandLinePath) {
+    const std::string name = !commandLinePath.empty() ? commandLinePath : settings_.LastFileOpened();
+    if (!name.empty() && doc_->OpenDocumentFile(name)) return true;
+    return doc_->OnNewDocument();
+}
+
+bool CTaxApp::InitInstance(const CommandLine& commandLine, const ScreenInfo& screen) {
+    try {
+        if (!commandLine.dataDir.empty()) options_.paths.SetDataDir(fs::absolute(commandLine.dataDir));
+        if (!commandLine.programDir.empty()) options_.paths.SetProgramDir(fs::absolute(commandLine.programDir));
+
+        // 1. The screen decides whether the frame starts maximised.
+        screen_ = screen;
+        startsMaximized_ = CMainFrame::StartsMaximized(screen);
+
+        // 2, 3. The recent files live in the settings, read where they are shown; the product
+        // profile is written at every start.
+        WriteProductProfile();
+
+        // 4. Settings are read where they are used; a history capacity of 0 means 200.
+        settings_.NormaliseMaxHistory();
+
+        // 5. The document.
+        if (!options_.history) {
+            ownHistory_ = std::make_unique<MemHistoryStore>();
+            options_.history = ownHistory_.get();
+        }
+        TaxDocOptions docOptions;
+        docOptions.paths = options_.paths;
+        docOptions.productProfile = options_.productProfilePath;
+        docOptions.history = options_.history;
+        docOptions.autoSaveAllowed = &autoSaveAllowed_;
+        docOptions.programVersion = options_.programVersion;
+        doc_ = std::make_unique<CTaxDoc>(modules_, ui_, settings_.Raw(), std::move(docOptions));
+        frame_.SetDocument(doc_.get());
+        RegisterCommands();
+
+        // 6.
+        if (!MakeAutoBackupDir()) {
+            ui_.MessageBox(kAutoBackupFailed, kCaption, MsgButtons::Ok, MsgIcon::Warning);
+            return false;
+        }
+
+        // 7.
+        std::string reason;
+        if (!modules_.LoadModules(options_.paths.ProgramDir(), &reason)) {
+            DebugTrace("tax modules: " + reason);
+            ui_.MessageBox(kModulesFailed, kCaption, MsgButtons::Ok, MsgIcon::Stop);
+            return false;
+        }
+
+        // 8, 9. The return named on the command line, else the last one, else a new one.
+        openedFromCommandLine_ = !commandLine.returnPath.empty();
+        if (!OpenFirstReturn(commandLine.returnPath)) return false;
+
+        // 10. The menus; the bars start as the frame's rules say.
+        frame_.BuildMenus(!settings_.IrsPubsLocation().empty());
+        return true;
+    } catch (const std::exception& e) {
+        DebugTrace(std::string("start-up failed: ") + e.what());
+    } catch (...) {
+        DebugTrace("start-up failed");
+    }
+    return false;
+}
+
+void CTaxApp::OnFrameShown() {
+    // 12. Asked once, and never over a return the user named on the command line.
+    if (openedFromCommandLine_ || !settings_.UpdateQuestionPending()) return;
+    if (ui_.MessageBox(kUpdateQuestion, kCaption, MsgButtons::YesNo, MsgIcon::Question) == MsgAnswer::Yes)
+        commands_.Execute(cmd::kOnlineUpdates);
+    settings_.ClearUpdateQuestion();
+}
+
+std::string CTaxApp::AboutText() const {
+    return "Tolvar 2003 for Linux\nVersion " + options_.programVersion +
+           "\n\nPrepares 2003 United States individual income tax returns, with optional state returns.\n\n" +
+           settings_.Company();
+}
+
+std::string CTaxApp::VersionText() const {
+    std::string text = "Tolvar 2003 for Linux, version " + options_.programVersion + "\n\nTax modules:";
+    for (int i = 1; i <= modules_.GetModuleCount(); ++i) {
+        const TaxModule* module = modules_.GetModule(i);
+        if (!module) continue;
+        text += "\n" + module->GetName() + "  " + module->GetTitle();
+        if (!module->IsFederal() && !module->IsActive()) text += " (not in this return)";
+    }
+    return text;
+}
+
+void CTaxApp::RegisterCommands() {
+    frame_.RegisterCommands();
+    CTaxDoc& doc = *doc_;
+    auto simple = [this](int id, std::function<void()> run, std::function<bool()> enabled = {}) {
+        commands_.Register(id, {std::move(run), std::move(enabled), {}});
+    };
+    simple(cmd::kFileNew, [&doc] { doc.FileNew(); });
+    simple(cmd::kFileOpen, [&doc] { doc.FileOpen(); });
+    simple(cmd::kFileSave, [&doc] { doc.FileSave(); });
+    simple(cmd::kFileSaveAs, [&doc] { doc.FileSaveAs(); });
+    simple(cmd::kFileDelete, [&doc] { doc.DeleteReturn(); });
+    simple(cmd::kFileImportPriorYear, [&doc] { doc.ImportPriorYearCommand(); });
+    simple(cmd::kFileBackup, [&doc] { doc.Backup(); });
+    simple(cmd::kFileRestore, [&doc] { doc.Restore(); });
+    simple(cmd::kPasswordAdd, [&doc] { doc.PasswordAddOrChange(); }, [&doc] { return !doc.HasPassword(); });
+    simple(cmd::kPasswordChange, [&doc] { doc.PasswordAddOrChange(); }, [&doc] { return doc.HasPassword(); });
+    simple(cmd::kPasswordDelete, [&doc] { doc.PasswordDelete(); }, [&doc] { return doc.HasPassword(); });
+    for (int i = 0; i < defaults::kRecentFiles; ++i) {
+        const size_t index = static_cast<size_t>(i);
+        simple(
+            cmd::kFileRecent1 + i,
+            [this, &doc, index] {
+                auto files = settings_.RecentFiles();
+                if (index < files.size()) doc.OpenDocumentFile(files[index]);
+            },
+            [this, index] { return index < settings_.RecentFiles().size(); });
+    }
+    commands_.Register(cmd::kPrefAutoBackup,
+                       {[&doc] { doc.ToggleAutoBackup(); }, {}, [this] { return settings_.AutoBackup(); }});
+    simple(cmd::kHelpVersion,
+           [this] { ui_.MessageBox(VersionText(), "Version Information", MsgButtons::Ok, MsgIcon::Information); });
+    simple(cmd::kAppAbout,
+           [this] { ui_.MessageBox(AboutText(), "About Tolvar 2003", MsgButtons::Ok, MsgIcon::Information); });
+}
+
+}  // namespace tolvar

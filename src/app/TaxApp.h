@@ -1,0 +1,101 @@
+#pragma once
+// The application object: it starts the program in a fixed order, owns the loaded tax modules,
+// the one return document and the main frame's rules, and wires the menu commands to the code
+// that does their work.
+//
+//   InitInstance   the folders of the command line; the screen (maximised or not); the product
+//                  profile "Tolvar03.ini"; settings; the document; "Auto-Backup" in the data
+//                  folder; the tax modules; the return of the command line, else the last one,
+//                  else a new untitled return; the menus and bars
+//   (the window shows)
+//   OnFrameShown   the one-time program-update question
+//
+// Every message goes through the Ui seam and every setting through the Settings seam, so that
+// a test can start the program without a window.
+
+#include <memory>
+#include <string>
+
+#include "app/AppSettings.h"
+#include "app/CommandLine.h"
+#include "app/CommandRouter.h"
+#include "app/MainFrame.h"
+#include "file/ModuleSet.h"
+#include "platform/AppPaths.h"
+
+namespace tolvar {
+
+class CTaxDoc;
+class HistoryStore;
+class MemHistoryStore;
+class Settings;
+class Ui;
+
+struct AppOptions {
+    AppPaths paths;                    // the command line's folders take their place
+    std::string productProfilePath;    // "Tolvar03.ini", read by the document for module versions
+    HistoryStore* history = nullptr;   // the interview history; null: kept in memory by the app
+    std::string programVersion = "1.0";
+};
+
+class CTaxApp {
+public:
+    static constexpr const char* kCaption = "Tolvar 2003";
+    static constexpr const char* kAutoBackupFailed =
+        "Unable to create Auto-Backup directory.\nPlease verify you have room on your drive.";
+    static constexpr const char* kModulesFailed =
+        "Unable to open tax module files.\n\nPlease reinstall the program and all state modules.";
+    static constexpr const char* kUpdateQuestion =
+        "A newer version of Tolvar 2003 may be available.\n\n"
+        "Would you like to check for program updates now?";
+
+    CTaxApp(Settings& settings, Settings& productProfile, Ui& ui, AppOptions options);
+    ~CTaxApp();
+    CTaxApp(const CTaxApp&) = delete;
+    CTaxApp& operator=(const CTaxApp&) = delete;
+
+    // Start-up up to showing the window. False ends the program; the user has been told why
+    // when there was anything to tell.
+    bool InitInstance(const CommandLine& commandLine, const ScreenInfo& screen);
+    // The window is on screen.
+    void OnFrameShown();
+
+    bool StartsMaximized() const { return startsMaximized_; }
+    FrameRect InitialFrameRect() const { return frame_.InitialRect(screen_); }
+    FrameSize MinTrackSize() const { return CMainFrame::MinTrackSize(screen_); }
+
+    CMainFrame& Frame() { return frame_; }
+    CTaxDoc* Document() { return doc_.get(); }
+    ModuleSet& Modules() { return modules_; }
+    CommandRouter& Commands() { return commands_; }
+    AppSettings& GetSettings() { return settings_; }
+    const AppPaths& Paths() const { return options_.paths; }
+    bool OpenedFromCommandLine() const { return openedFromCommandLine_; }
+
+    std::string AboutText() const;
+    std::string VersionText() const;
+
+private:
+    void WriteProductProfile();
+    bool MakeAutoBackupDir() const;
+    bool OpenFirstReturn(const std::string& commandLinePath);
+    void RegisterCommands();
+
+    Ui& ui_;
+    Settings& productProfile_;
+    AppSettings settings_;
+    AppOptions options_;
+    CommandRouter commands_;
+    CMainFrame frame_;
+    // The document refers to the modules and the history: they are declared first, so they
+    // outlive it.
+    ModuleSet modules_;
+    std::unique_ptr<MemHistoryStore> ownHistory_;
+    std::unique_ptr<CTaxDoc> doc_;
+    bool autoSaveAllowed_ = true;
+    ScreenInfo screen_;
+    bool startsMaximized_ = false;
+    bool openedFromCommandLine_ = false;
+};
+
+}  // namespace tolvar
