@@ -1,23 +1,93 @@
-// The desktop program: a thin Qt shell over the toolkit-free core.
+// The desktop program: Qt around the toolkit-free core. Start-up runs in the core (CTaxApp);
+// this file gives it the real settings files, dialogs and screen, and shows the main window.
+//
+//   tolvar [--data-dir DIR] [--program-dir DIR] [RETURN.ta3]
+//   tolvar --screenshot FILE     saves a picture of the main window after start-up and quits
 
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
-#include <QMenuBar>
+#include <QFile>
+#include <QScreen>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "MainWindow.h"
+#include "QtSettings.h"
+#include "QtUi.h"
+#include "app/AppSettings.h"
+#include "app/CommandLine.h"
+#include "app/TaxApp.h"
+#include "file/ReturnRecords.h"
+#include "platform/AppPaths.h"
+
+namespace {
+
+// Qt's own "-platform NAME" picks a platform plugin as QT_QPA_PLATFORM does.
+bool PlatformOnCommandLine(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0) return true;
+    return false;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    // Without a display Qt aborts with a long story; one line says it better.
+    if (!tolvar::DisplayAvailable(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"),
+                                  std::getenv("QT_QPA_PLATFORM")) &&
+        !PlatformOnCommandLine(argc, argv)) {
+        std::fputs("tolvar: no display available (set DISPLAY, or QT_QPA_PLATFORM=offscreen)\n", stderr);
+        return 1;
+    }
+
+    QApplication qapp(argc, argv);
     QApplication::setApplicationName("Tolvar 2003");
     QApplication::setOrganizationName("Harrow Brook Software");
+    QApplication::setApplicationVersion("1.0");
 
-    QMainWindow window;
-    window.setWindowTitle("Tolvar 2003");
-    auto* file = window.menuBar()->addMenu("&File");
-    file->addAction("E&xit", QKeySequence::Quit, &app, &QApplication::quit);
-    auto* label = new QLabel("<h2>Tolvar 2003</h2><p>2003 individual income tax returns.</p>");
-    label->setAlignment(Qt::AlignCenter);
-    window.setCentralWidget(label);
-    window.resize(900, 700);
-    window.show();
-    return app.exec();
+    // Qt has taken its own options out; file names stay the file system's bytes.
+    std::vector<std::string> args;
+    const QStringList arguments = QApplication::arguments();
+    for (qsizetype i = 1; i < arguments.size(); ++i) args.push_back(QFile::encodeName(arguments[i]).toStdString());
+    const tolvar::CommandLine commandLine = tolvar::ParseCommandLine(args);
+    if (!commandLine.error.empty()) {
+        std::fprintf(stderr, "tolvar: %s\n%s", commandLine.error.c_str(), tolvar::CommandLineUsage().c_str());
+        return 2;
+    }
+    if (commandLine.help) {
+        std::fputs(tolvar::CommandLineUsage().c_str(), stdout);
+        return 0;
+    }
+
+    QtSettings settings(tolvar::AppSettings::DefaultUserProfilePath());
+    const std::string productProfilePath = tolvar::DefaultProductProfilePath();
+    QtSettings productProfile(productProfilePath);
+    QtUi ui;
+
+    tolvar::AppOptions options;
+    options.paths = tolvar::AppPaths::Defaults();
+    options.productProfilePath = productProfilePath;
+    tolvar::CTaxApp app(settings, productProfile, ui, options);
+    if (!app.InitInstance(commandLine, MainWindow::ScreenInfoOf(QGuiApplication::primaryScreen()))) return 1;
+
+    MainWindow window(app, ui);
+    ui.SetParent(&window);
+    window.ShowAsStartupSays();
+
+    if (!commandLine.screenshotPath.empty()) {
+        // Once the first paint has settled; the picture is of the window alone.
+        const QString target = QFile::decodeName(QByteArray::fromStdString(commandLine.screenshotPath));
+        QTimer::singleShot(500, &window, [&window, target] {
+            const bool saved = window.grab().save(target, "PNG");
+            if (!saved) std::fprintf(stderr, "tolvar: cannot save %s\n", QFile::encodeName(target).constData());
+            QCoreApplication::exit(saved ? 0 : 1);
+        });
+    } else {
+        app.OnFrameShown();
+    }
+    return qapp.exec();
 }

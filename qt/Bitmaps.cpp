@@ -1,0 +1,98 @@
+#include "Bitmaps.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyle>
+
+namespace {
+
+constexpr int kGlyph = 32;
+
+// Pictures Qt's styles do not carry everywhere are drawn here, in the colours of the step
+// bitmaps, on a 32 by 32 grid.
+QPixmap Glyph(const QString& name) {
+    QPixmap pixmap(kGlyph, kGlyph);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor ink(0x1E, 0x5A, 0x46);
+    const QColor paper(0xFA, 0xFA, 0xF5);
+    p.setPen(QPen(ink, 2));
+    if (name == "print") {
+        p.setBrush(paper);
+        p.drawRect(QRectF(9, 4, 14, 9));
+        p.setBrush(QColor(0x9C, 0xB4, 0xAA));
+        p.drawRoundedRect(QRectF(4, 12, 24, 11), 2, 2);
+        p.setBrush(paper);
+        p.drawRect(QRectF(9, 19, 14, 9));
+    } else if (name == "cut") {
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QRectF(5, 20, 8, 8));
+        p.drawEllipse(QRectF(19, 20, 8, 8));
+        p.drawLine(QPointF(11, 21), QPointF(22, 4));
+        p.drawLine(QPointF(21, 21), QPointF(10, 4));
+    } else if (name == "copy") {
+        p.setBrush(paper);
+        p.drawRect(QRectF(5, 4, 14, 18));
+        p.drawRect(QRectF(13, 10, 14, 18));
+    } else if (name == "paste") {
+        p.setBrush(QColor(0xC8, 0xA0, 0x64));
+        p.drawRoundedRect(QRectF(5, 6, 18, 23), 2, 2);
+        p.setBrush(paper);
+        p.drawRect(QRectF(13, 12, 14, 17));
+        p.setBrush(ink);
+        p.drawRect(QRectF(10, 3, 8, 5));
+    } else {
+        return {};
+    }
+    return pixmap;
+}
+
+QPixmap Initials(const QString& text) {
+    QString letters;
+    for (const QString& word : QString(text).remove('&').remove("...").split(' ', Qt::SkipEmptyParts))
+        if (letters.size() < 2 && word.front().isLetterOrNumber()) letters += word.front().toUpper();
+    QPixmap pixmap(kGlyph, kGlyph);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x1E, 0x5A, 0x46));
+    p.drawRoundedRect(QRectF(2, 2, 28, 28), 6, 6);
+    p.setPen(Qt::white);
+    QFont font = p.font();
+    font.setBold(true);
+    font.setPixelSize(13);
+    p.setFont(font);
+    p.drawText(QRect(0, 0, kGlyph, kGlyph), Qt::AlignCenter, letters);
+    return pixmap;
+}
+
+}  // namespace
+
+QPixmap TolvarBitmap(const QString& name) {
+    // The resources sit in a static library, where nothing would pull them into the program.
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(tolvar_bitmaps);
+        return true;
+    }();
+    (void)registered;
+    return QPixmap(":/bitmaps/" + name + ".png");
+}
+
+QIcon CommandIcon(const QString& image, const QString& text) {
+    if (image.startsWith("std:")) {
+        const QString name = image.mid(4);
+        QStyle* style = QApplication::style();
+        if (name == "new") return style->standardIcon(QStyle::SP_FileIcon);
+        if (name == "open") return style->standardIcon(QStyle::SP_DialogOpenButton);
+        if (name == "save") return style->standardIcon(QStyle::SP_DialogSaveButton);
+        QPixmap glyph = Glyph(name);
+        if (!glyph.isNull()) return QIcon(glyph);
+    } else if (!image.isEmpty()) {
+        QPixmap bitmap = TolvarBitmap(image);
+        if (!bitmap.isNull()) return QIcon(bitmap);
+    }
+    return QIcon(Initials(text));
+}

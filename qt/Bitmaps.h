@@ -1,0 +1,14 @@
+#pragma once
+// The program's pictures: the IDB_ bitmaps of res/bitmaps, built into the program as Qt
+// resources under ":/bitmaps/", and the toolbar pictures of the commands.
+
+#include <QIcon>
+#include <QPixmap>
+#include <QString>
+
+// A bitmap by name ("IDB_GTILE3"); a null pixmap when there is none.
+QPixmap TolvarBitmap(const QString& name);
+
+// A command's toolbar picture: an IDB_ bitmap, or "std:" and one of new, open, save, print,
+// cut, copy, paste. Anything else, or nothing, gives a plain tile with the initials of text.
+QIcon CommandIcon(const QString& image, const QString& text);

@@ -1,0 +1,262 @@
+// The main window over the real start-up: menus, toolbars and status bar as start-up leaves
+// them, commands run from actions, closing; the settings files in a temporary XDG config
+// folder; and the program itself started without a display and offscreen.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "MainWindow.h"
+#include "QtSettings.h"
+#include "QtUi.h"
+#include "ReturnPlaceholder.h"
+#include "app/TaxApp.h"
+#include "file/TaxDoc.h"
+#include "platform/Settings.h"
+#include "platform/Ui.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tolvar::test::TempDir;
+
+void EnsureApplication() {
+    if (QApplication::instance()) return;
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static int argc = 1;
+    static char name[] = "test_qt";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+}
+
+// Sets an environment variable for one scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_) setenv(name_, old_->c_str(), 1);
+        else unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+QStringList ActionTexts(const QList<QAction*>& actions) {
+    QStringList texts;
+    for (QAction* action : actions)
+        if (action->isSeparator()) texts << "-";
+        else if (action->isVisible()) texts << action->text();
+    return texts;
+}
+
+TEST(QtSettingsTest, RoundTripThroughTheIniFileOfTheXdgConfigFolder) {
+    EnsureApplication();
+    TempDir config;
+    ScopedEnv xdg("XDG_CONFIG_HOME", config.Path().c_str());
+    const std::string path = tolvar::AppSettings::DefaultUserProfilePath();
+    EXPECT_EQ(path, (config.Path() / "Harrow Brook Software" / "Tolvar 2003.conf").string());
+
+    const std::string text1252 = "Caf\xE9 \x80 5, 6 = \"seven\"";  // e acute and the euro sign
+    {
+        QtSettings settings(path);
+        settings.WriteInt("DATA", "AUTOSAVE", 0);
+        settings.WriteInt("DATA", "FORMBGCOLOR", 48162799);
+        settings.WriteString("DATA", "LAST FILE OPENED", "/home/me/My Returns/2003.ta3");
+        settings.WriteString("Settings", "Company", text1252);
+        settings.WriteString("Recent File List", "File1", "gone");
+        settings.Delete("Recent File List", "File1");
+    }
+    ASSERT_TRUE(fs::is_regular_file(path));
+
+    QtSettings reread(path);
+    EXPECT_EQ(reread.GetInt("DATA", "AUTOSAVE", 1), 0);
+    EXPECT_EQ(reread.GetInt("DATA", "FORMBGCOLOR", 0), 48162799);
+    EXPECT_EQ(reread.GetString("DATA", "LAST FILE OPENED", ""), "/home/me/My Returns/2003.ta3");
+    EXPECT_EQ(reread.GetString("Settings", "Company", ""), text1252);
+    EXPECT_FALSE(reread.Has("Recent File List", "File1"));
+    EXPECT_EQ(reread.GetString("Recent File List", "File1", "none"), "none");
+    EXPECT_EQ(reread.GetInt("DATA", "MISSING", 7), 7);
+    EXPECT_EQ(reread.GetInt("Settings", "Company", 7), 7);  // not a number
+    EXPECT_TRUE(reread.Has("DATA", "AUTOSAVE"));
+}
+
+TEST(QtUiTest, FiltersInQtForm) {
+    struct Case {
+        const char* filter;
+        const char* qt;
+    } cases[] = {
+        {"2003 Tax Return Files (*.ta3)|*.ta3||", "2003 Tax Return Files (*.ta3)"},
+        {"Backups (*.bk3)|*.bk3|All Files (*.*)|*.*||", "Backups (*.bk3);;All Files (*)"},
+        {"Prior Year|*.ta2;*.bak||", "Prior Year (*.ta2 *.bak)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filter);
+        EXPECT_EQ(QtUi::QtFilter(c.filter).toStdString(), c.qt);
+    }
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    MainWindowTest() {
+        EnsureApplication();
+        tolvar::AppOptions options;
+        options.paths = tolvar::AppPaths(tolvar::test::ProgramDir(), data_.Path());
+        app_ = std::make_unique<tolvar::CTaxApp>(settings_, profile_, ui_, options);
+    }
+
+    void Open(tolvar::ScreenInfo screen = {1024, 744, 96}) {
+        ASSERT_TRUE(app_->InitInstance({}, screen));
+        window_ = std::make_unique<MainWindow>(*app_, ui_);
+        window_->ShowAsStartupSays();
+    }
+
+    ~MainWindowTest() override {
+        window_.reset();
+        app_.reset();
+    }
+
+    TempDir data_;
+    tolvar::MemSettings settings_;
+    tolvar::MemSettings profile_;
+    QtUi ui_;
+    std::unique_ptr<tolvar::CTaxApp> app_;
+    std::unique_ptr<MainWindow> window_;
+};
+
+TEST_F(MainWindowTest, StartsWithItsMenusToolbarsAndTitle) {
+    Open();
+    MainWindow& w = *window_;
+    EXPECT_EQ(w.windowTitle(), "Tolvar 2003 - Untitled");
+    EXPECT_EQ(ActionTexts(w.menuBar()->actions()),
+              (QStringList{"&File", "&Edit", "Fe&deral", "&State", "&Reports", "&View", "&Online", "&Preferences",
+                           "&Help"}));
+
+    QMenu* file = w.menuBar()->actions().front()->menu();
+    ASSERT_NE(file, nullptr);
+    const QStringList fileItems = ActionTexts(file->actions());
+    ASSERT_GE(fileItems.size(), 4);
+    EXPECT_EQ(fileItems.mid(0, 4), (QStringList{"&New Return", "&Open Return...", "&Save Return", "Save Return &As..."}));
+    EXPECT_EQ(fileItems.back(), "E&xit");
+    EXPECT_EQ(w.ActionFor(tolvar::cmd::kFileNew)->shortcut(), QKeySequence("Ctrl+N"));
+    EXPECT_EQ(w.ActionFor(tolvar::cmd::kHelpProgram)->shortcut(), QKeySequence("F1"));
+    EXPECT_FALSE(ActionTexts(w.menuBar()->actions().back()->menu()->actions()).contains("&IRS Publications"));
+
+    // Commands whose feature is here are enabled; the others wait, greyed out.
+    EXPECT_TRUE(w.ActionFor(tolvar::cmd::kFileSave)->isEnabled());
+    EXPECT_FALSE(w.ActionFor(tolvar::cmd::kFilePrintReturn)->isEnabled());
+    EXPECT_TRUE(w.ActionFor(tolvar::cmd::kPrefAutoSave)->isChecked());
+
+    ASSERT_NE(w.MainToolbar(), nullptr);
+    EXPECT_TRUE(w.MainToolbar()->isVisible());
+    EXPECT_EQ(w.MainToolbar()->iconSize(), QSize(44, 32));
+    EXPECT_EQ(w.MainToolbar()->widgetForAction(w.ActionFor(tolvar::cmd::kFileNew))->size(), QSize(51, 38));
+    int secondaryShown = 0;
+    for (auto which : tolvar::kSecondaryToolbars) {
+        QToolBar* toolbar = w.SecondaryToolbar(which);
+        ASSERT_NE(toolbar, nullptr);
+        EXPECT_EQ(toolbar->iconSize(), QSize(18, 18));
+        secondaryShown += toolbar->isVisible() ? 1 : 0;
+    }
+    EXPECT_EQ(secondaryShown, 1);
+    EXPECT_TRUE(w.SecondaryToolbar(tolvar::SecondaryToolbar::Interview)->isVisible());
+    EXPECT_FALSE(w.statusBar()->isVisible());
+    EXPECT_EQ(w.StatusPanes().size(), 5u);
+
+    EXPECT_TRUE(w.AutoSaveTimer()->isActive());
+    EXPECT_EQ(w.AutoSaveTimer()->interval(), 180000);
+    EXPECT_EQ(w.minimumSize(), QSize(696, 744));
+    EXPECT_FALSE(w.isMaximized());
+    ASSERT_NE(w.Placeholder(), nullptr);
+    EXPECT_EQ(w.Placeholder()->TitleText(), "Open return: Untitled");
+}
+
+TEST_F(MainWindowTest, SmallScreenStartsMaximised) {
+    Open({800, 560, 96});
+    EXPECT_TRUE(window_->isMaximized() || window_->windowState().testFlag(Qt::WindowMaximized));
+}
+
+TEST_F(MainWindowTest, ActionsRunTheirCommandsAndTheWindowFollows) {
+    Open();
+    MainWindow& w = *window_;
+    w.ActionFor(tolvar::cmd::kViewStatusBar)->trigger();
+    EXPECT_TRUE(w.statusBar()->isVisible());
+    EXPECT_EQ(w.StatusPanes()[1]->text(), "Untitled");
+
+    w.ActionFor(tolvar::cmd::kViewToolbar)->trigger();
+    EXPECT_FALSE(w.MainToolbar()->isVisible());
+    EXPECT_FALSE(w.SecondaryToolbar(tolvar::SecondaryToolbar::Interview)->isVisible());
+
+    w.ActionFor(tolvar::cmd::kPrefAutoSave)->trigger();
+    EXPECT_EQ(settings_.GetInt("DATA", "AUTOSAVE", -1), 0);
+    EXPECT_FALSE(w.ActionFor(tolvar::cmd::kPrefAutoSave)->isChecked());
+
+    // A return saved under a name shows in the title, the placeholder and the recent files.
+    const std::string path = data_.File("smith.ta3");
+    ASSERT_TRUE(app_->Document()->DoSave(path, true));
+    w.RefreshFromCore();
+    EXPECT_EQ(w.windowTitle(), "Tolvar 2003 - smith.ta3");
+    EXPECT_EQ(w.Placeholder()->TitleText(), "Open return: smith.ta3");
+    QAction* recent = w.ActionFor(tolvar::cmd::kFileRecent1);
+    EXPECT_TRUE(recent->isVisible());
+    EXPECT_TRUE(recent->text().endsWith("smith.ta3")) << recent->text().toStdString();
+}
+
+TEST_F(MainWindowTest, ClosingKeepsTheRectangle) {
+    Open();
+    window_->setGeometry(100, 0, 700, 744);
+    EXPECT_TRUE(window_->close());
+    auto saved = app_->GetSettings().WinCoords();
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(*saved, (tolvar::FrameRect{100, 0, 800, 744}));
+    EXPECT_FALSE(window_->AutoSaveTimer()->isActive());
+}
+
+TEST(ProgramTest, WithoutADisplaySaysSoInOneLine) {
+    const fs::path program = tolvar::test::ProgramDir() / "tolvar";
+    if (!fs::exists(program)) GTEST_SKIP() << "the program is not built";
+    ScopedEnv display("DISPLAY", nullptr);
+    ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+    ScopedEnv platform("QT_QPA_PLATFORM", nullptr);
+    auto run = tolvar::test::RunProgram(program.string(), {});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "tolvar: no display available (set DISPLAY, or QT_QPA_PLATFORM=offscreen)\n");
+}
+
+TEST(ProgramTest, StartsOffscreenAndSavesAPictureOfItsWindow) {
+    const fs::path program = tolvar::test::ProgramDir() / "tolvar";
+    if (!fs::exists(program)) GTEST_SKIP() << "the program is not built";
+    TempDir dir;
+    ScopedEnv platform("QT_QPA_PLATFORM", "offscreen");
+    ScopedEnv config("XDG_CONFIG_HOME", (dir.Path() / "config").c_str());
+    const std::string picture = dir.File("window.png");
+    auto run = tolvar::test::RunProgram(program.string(),
+                                        {"--data-dir", dir.File("data"), "--screenshot", picture});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    QImage image(QString::fromStdString(picture));
+    EXPECT_FALSE(image.isNull());
+    EXPECT_GE(image.width(), 400);
+    EXPECT_TRUE(fs::is_directory(dir.Path() / "data" / "Auto-Backup"));
+    EXPECT_TRUE(fs::is_regular_file(dir.Path() / "config" / "Harrow Brook Software" / "Tolvar03.ini"));
+}
+
+}  // namespace
