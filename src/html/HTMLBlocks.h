@@ -2,9 +2,10 @@
 // The blocks of a parsed page: paragraphs with their runs and inline items, list items,
 // preformatted lines, gaps, rules and page breaks. Tables are in HTMLTable.h.
 //
-// The parser builds them as data. Laying them out and drawing them is the layout pass's work:
-// the operations marked "layout pass" below are declared with the base behaviour only, so that
-// the pass can override them without changing the shape of the classes.
+// The parser builds them as data; the layout pass (HTMLLayout.cpp) lays them out and draws
+// them. Coordinates: a block's position is relative to the origin of the list that holds it
+// (the page, or a table cell's content), and what a block keeps inside (lines, items, cells) is
+// relative to the block's own position. Draw gets the device point of the list's origin.
 
 #include <cstdint>
 #include <memory>
@@ -15,6 +16,8 @@
 #include "html/HTMLAttributes.h"
 
 namespace tolvar {
+
+class CanvasImage;
 
 class CHTMLDocument;
 class CHTMLControlTag;
@@ -150,6 +153,7 @@ public:
 class CParagraphSpace : public CSectionBase {
 public:
     const char* GetClassName() const override { return "CParagraphSpace"; }
+    int Layout(Canvas& dc, int x, CFloatList& floats, int& widthOut, int& y) override;
     int Gap() const { return 14; }
 };
 
@@ -158,6 +162,7 @@ public:
     explicit CHeadingSpace(int level = 0) : level(level) {}
     const char* GetClassName() const override { return "CHeadingSpace"; }
     void CopyFrom(CHTMLDocument* document, const CSectionBase& other) override;
+    int Layout(Canvas& dc, int x, CFloatList& floats, int& widthOut, int& y) override;
     int Gap() const;
     int level;
 };
@@ -166,14 +171,37 @@ class CHorzLine : public CSectionBase {
 public:
     const char* GetClassName() const override { return "CHorzLine"; }
     void CopyFrom(CHTMLDocument* document, const CSectionBase& other) override;
+    int Layout(Canvas& dc, int x, CFloatList& floats, int& widthOut, int& y) override;
+    int Draw(Canvas& dc, const HtmlRect& clip, int x, int y) override;
     void FromAttributes(const CHTMLAttributeList& attrs);
     int Gap() const { return 20 + size - 2; }
     int size = 2;          // 1 to 20
     HtmlLength lineWidth;  // not given: the full width
     HtmlColor color = kNoColor;
+    HtmlRect rule;  // the bar, relative to the block (layout pass)
 };
 
 // A paragraph: text with inline items (a marker character per item), runs, alignment, indent.
+// One line of a laid-out paragraph, relative to the paragraph. Baseline is below the line's top.
+struct CHTMLLine {
+    int start = 0;
+    int length = 0;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    int baseline = 0;
+};
+
+// Where the layout put an inline image or control, relative to the paragraph.
+struct CHTMLItemBox {
+    HtmlRect box;          // the picture or control itself, without HSPACE
+    int advance = 0;       // the room it takes in its line (0 for a float)
+    bool floating = false;
+    bool placed = false;   // a float that has been entered into the float list
+    std::shared_ptr<const CanvasImage> bitmap;  // null: the missing-image placeholder
+};
+
 class CSection : public CSectionBase {
 public:
     static constexpr size_t kMaxText = 20000;
@@ -187,6 +215,18 @@ public:
     void CopyFrom(CHTMLDocument* document, const CSectionBase& other) override;
     int FindText(int start, std::string_view text, bool matchCase) const override;
     int CharAt(int index) const override;
+    // Layout pass.
+    void PlaceControls() override;
+    int Layout(Canvas& dc, int x, CFloatList& floats, int& widthOut, int& y) override;
+    int Draw(Canvas& dc, const HtmlRect& clip, int x, int y) override;
+    std::string HitTest(HtmlPoint point) const override;
+    const CHTMLMapArea* FindMapArea(HtmlPoint point) const override;
+    bool GetMapAreaRect(const CHTMLMapArea* area, HtmlRect& rect) const override;
+    int CharIndexAt(HtmlPoint point) const override;
+    HtmlPoint PointOfChar(int index) const override;
+    void RefreshMetrics(Canvas& dc) override;
+    void Recalculate() override;
+    void GetWidthRange(Canvas& dc, int& minWidth, int& maxWidth) override;
 
     /* 17 */ virtual void AddText(std::string_view text);
     // Text and items added from now on look like this; a new run starts when it differs.
@@ -200,17 +240,50 @@ public:
     const std::vector<std::unique_ptr<CHTMLImage>>& Images() const { return images_; }
     const std::vector<CHTMLControlTag*>& Controls() const { return controls_; }
 
+    // Layout pass: the lines and where the items went.
+    const std::vector<CHTMLLine>& Lines() const { return lines_; }
+    const std::vector<CHTMLItemBox>& ImageBoxes() const { return imageBoxes_; }
+    const std::vector<CHTMLItemBox>& ControlBoxes() const { return controlBoxes_; }
+    const std::vector<int>& Advances() const { return advance_; }  // per character
+    // The run that covers a text position.
+    size_t RunIndexAt(int position) const;
+    // The first line that holds text (after the empty line a CLEAR may add), or null.
+    const CHTMLLine* FirstTextLine() const;
+
     int align = kAlignLeft;
     int indent = 0;  // list depth
     int clear = kClearNone;
 
 protected:
     bool AppendMarker(char marker);
+    // List items draw their marker left of the first line; x is where the text starts and
+    // baseline the line's baseline, both on the device.
+    virtual void DrawListMarker(Canvas& dc, int textX, int lineTop, int baseline, const CHTMLLine& line);
 
     std::string text_;
     std::vector<CTextRun> runs_;
     std::vector<std::unique_ptr<CHTMLImage>> images_;
     std::vector<CHTMLControlTag*> controls_;  // owned by their forms
+
+private:
+    void Measure(Canvas& dc);
+    int ItemIndexAt(int position, char marker) const;
+    bool LineOf(HtmlPoint point, size_t& lineIndex) const;
+
+    std::vector<CHTMLLine> lines_;
+    std::vector<CHTMLItemBox> imageBoxes_;
+    std::vector<CHTMLItemBox> controlBoxes_;
+    std::vector<int> advance_;  // per character, items included
+    struct RunMetrics {
+        int ascent = 0;
+        int descent = 0;
+        int shift = 0;  // baseline offset of subscript (down) and superscript (up, negative)
+    };
+    std::vector<RunMetrics> runMetrics_;
+    uint64_t measuredFor_ = 0;  // the canvas advance_ was measured on
+    bool rangeValid_ = false;
+    int rangeMin_ = 0;
+    int rangeMax_ = 0;
 };
 
 // One line of preformatted text: kept as given, never wrapped.
@@ -226,20 +299,31 @@ public:
     const char* GetClassName() const override { return "CUListItem"; }
     void CopyFrom(CHTMLDocument* document, const CSectionBase& other) override;
     bool noBullet = false;  // an item of a PLAIN list
+
+protected:
+    void DrawListMarker(Canvas& dc, int textX, int lineTop, int baseline, const CHTMLLine& line) override;
 };
 
 // Term (DT) or definition (DD) of a definition list; no marker.
 class CDListItem : public CUListItem {
 public:
     const char* GetClassName() const override { return "CDListItem"; }
+
+protected:
+    void DrawListMarker(Canvas&, int, int, int, const CHTMLLine&) override {}
 };
 
 class COListItem : public CUListItem {
 public:
     const char* GetClassName() const override { return "COListItem"; }
     void CopyFrom(CHTMLDocument* document, const CSectionBase& other) override;
+    // The marker text: "3.", "C.", "iv." ...
+    std::string MarkerText() const;
     int number = 1;
     char numbering = '1';  // "1", "A", "a", "I", "i"
+
+protected:
+    void DrawListMarker(Canvas& dc, int textX, int lineTop, int baseline, const CHTMLLine& line) override;
 };
 
 }  // namespace tolvar

@@ -10,6 +10,7 @@
 
 #include "html/HTMLAttributes.h"
 #include "html/HTMLBlocks.h"
+#include "html/HTMLImageCache.h"
 #include "html/HTMLTokenizer.h"
 
 namespace tolvar {
@@ -21,6 +22,18 @@ struct CHTMLOption {
     std::string text;
     std::string value;
     bool selected = false;
+};
+
+// The live control made for a tag: the layout asks it for its size and tells it where it went
+// (page coordinates). Without one, the layout reserves a placeholder box of a size made up
+// from the tag and draws it.
+class CHTMLControlView {
+public:
+    virtual HtmlPoint Size() const = 0;  // width and height
+    virtual void Place(const HtmlRect& rect) = 0;
+
+protected:
+    ~CHTMLControlView() = default;
 };
 
 // An INPUT, SELECT or TEXTAREA as the page wrote it: the tag, its attributes, and what the
@@ -35,6 +48,8 @@ public:
     CSection* paragraph = nullptr;  // where it sits in the text; null for hidden controls
     std::vector<CHTMLOption> options;
     std::vector<std::string> lines;
+    CHTMLControlView* view = nullptr;  // not owned
+    HtmlRect box;                      // where the layout put it, in page coordinates
 };
 
 // One FORM, or the form made for controls outside any FORM.
@@ -124,6 +139,7 @@ public:
     std::string fixedFace = "Courier New";
     int fontWeight = 400;
     int baseFontPoints = 12;  // scales the gaps between blocks
+    CHTMLImageCache images;   // kept from page to page
     CHTMLWnd* owner = nullptr;
     ScriptHandler scriptHandler;
 
