@@ -6,6 +6,10 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -15,6 +19,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -113,6 +118,75 @@ TEST(QtUiTest, FiltersInQtForm) {
         SCOPED_TRACE(c.filter);
         EXPECT_EQ(QtUi::QtFilter(c.filter).toStdString(), c.qt);
     }
+}
+
+// Answers the next modal dialog with a key, after looking at it.
+void AnswerNextDialog(Qt::Key key, std::function<void(QWidget*)> look = {}, QString type = {}) {
+    QTimer::singleShot(0, [key, look, type] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog) return;
+        if (look) look(dialog);
+        if (!type.isEmpty())
+            if (auto* edit = dialog->findChild<QLineEdit*>()) edit->setText(type);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(dialog, &press);
+    });
+}
+
+TEST(QtUiTest, MessageBoxButtonsDefaultsAndIcons) {
+    EnsureApplication();
+    using tolvar::MsgAnswer;
+    using tolvar::MsgButtons;
+    using tolvar::MsgIcon;
+    struct Case {
+        MsgButtons buttons;
+        MsgIcon icon;
+        int defaultButton;
+        Qt::Key key;
+        MsgAnswer expected;
+        QMessageBox::Icon qtIcon;
+    } cases[] = {
+        {MsgButtons::YesNo, MsgIcon::Question, 1, Qt::Key_Return, MsgAnswer::No, QMessageBox::Question},
+        {MsgButtons::YesNo, MsgIcon::Question, 0, Qt::Key_Return, MsgAnswer::Yes, QMessageBox::Question},
+        {MsgButtons::YesNoCancel, MsgIcon::Warning, 0, Qt::Key_Escape, MsgAnswer::Cancel, QMessageBox::Warning},
+        {MsgButtons::Ok, MsgIcon::Stop, 0, Qt::Key_Escape, MsgAnswer::Ok, QMessageBox::Critical},
+        {MsgButtons::OkCancel, MsgIcon::Information, 1, Qt::Key_Return, MsgAnswer::Cancel, QMessageBox::Information},
+        {MsgButtons::RetryCancel, MsgIcon::None, 0, Qt::Key_Return, MsgAnswer::Retry, QMessageBox::NoIcon},
+    };
+    QtUi ui;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.expected));
+        QString text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        AnswerNextDialog(c.key, [&](QWidget* dialog) {
+            if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
+                text = box->text();
+                icon = box->icon();
+            }
+        });
+        EXPECT_EQ(ui.MessageBox("Line one\r\nCaf\xE9", "Tolvar 2003", c.buttons, c.icon, c.defaultButton), c.expected);
+        EXPECT_EQ(text, QString::fromUtf8("Line one\nCaf\u00e9"));
+        EXPECT_EQ(icon, c.qtIcon);
+    }
+}
+
+TEST(QtUiTest, PromptsHideWhatIsTypedForPasswords) {
+    EnsureApplication();
+    QtUi ui;
+    for (bool password : {true, false}) {
+        SCOPED_TRACE(password);
+        QLineEdit::EchoMode echo = QLineEdit::Normal;
+        AnswerNextDialog(
+            Qt::Key_Return,
+            [&](QWidget* dialog) {
+                if (auto* input = qobject_cast<QInputDialog*>(dialog)) echo = input->textEchoMode();
+            },
+            QString::fromUtf8("s\u00e9cret"));
+        EXPECT_EQ(ui.Prompt("Password:", "Password", "", password), std::optional<std::string>("s\xE9" "cret"));
+        EXPECT_EQ(echo, password ? QLineEdit::Password : QLineEdit::Normal);
+    }
+    AnswerNextDialog(Qt::Key_Escape);
+    EXPECT_EQ(ui.Prompt("Name:", "Name", "x", false), std::nullopt);
 }
 
 class MainWindowTest : public ::testing::Test {
