@@ -147,6 +147,7 @@ void CloneBlockList(CHTMLDocument* document, const CBlockList& from, CBlockList&
 class CPage : public CSectionBase {
 public:
     const char* GetClassName() const override { return "CPage"; }
+    int Layout(Canvas& dc, int x, CFloatList& floats, int& widthOut, int& y) override;
 };
 
 // Gap heights are in units that the layout pass scales by the base font size / 12.

@@ -137,6 +137,14 @@ std::string RomanNumeral(int number, bool upper) {
 
 // ---- gaps and rules
 
+int CPage::Layout(Canvas&, int x, CFloatList&, int& widthOut, int& y) {
+    // No room on screen; printing breaks the page here.
+    position = {x, y};
+    height = 0;
+    widthOut = 0;
+    return 0;
+}
+
 int CParagraphSpace::Layout(Canvas&, int x, CFloatList&, int& widthOut, int& y) {
     position = {x, y};
     height = ScaledGap(document, Gap());

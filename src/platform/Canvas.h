@@ -103,7 +103,8 @@ public:
     // The dotted frame of the keyboard focus.
     virtual void DrawFocusRect(const CanvasRect& rect) = 0;
 
-    // Nothing is drawn outside the clip rectangle until it is reset.
+    // Narrows the clip to the rectangle (within the clip already set) until the matching
+    // ResetClip, which brings the clip before it back.
     virtual void SetClip(const CanvasRect& rect) = 0;
     virtual void ResetClip() = 0;
 
