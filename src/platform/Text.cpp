@@ -108,6 +108,9 @@ std::string Utf8To1252(std::string_view text) {
         if (!ok) { out += '?'; ++i; continue; }
         i += len;
         if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) { out += static_cast<char>(cp); continue; }
+        // The five unused places of the code page travel as themselves, so bytes survive a
+        // round trip through UTF-8.
+        if (cp >= 0x80 && cp < 0xA0 && kHigh[cp - 0x80] == 0) { out += static_cast<char>(cp); continue; }
         char mapped = '?';
         for (int k = 0; k < 32; ++k)
             if (kHigh[k] == cp) { mapped = static_cast<char>(0x80 + k); break; }
