@@ -461,4 +461,48 @@ int CHTMLWnd::PrintPage(PrintDevice& device, const CHTMLPrintHeader& header) con
     return pages;
 }
 
+// ---- page sources of the tools
+
+bool ShowPageSource(CHTMLWnd& window, const std::string& source, const std::filesystem::path& programDir,
+                    std::string& error) {
+    namespace fs = std::filesystem;
+    if (StartsWithUpper(source, "string:")) {
+        if (window.ShowText(std::string_view(source).substr(7))) return true;
+        error = "the text does not parse";
+        return false;
+    }
+    std::error_code ec;
+    if (fs::is_regular_file(source, ec)) {
+        if (window.ShowFile(source)) return true;
+        error = source + ": cannot be shown";
+        return false;
+    }
+    std::string address = source;
+    std::string topic;
+    bool byTopic = StartsWithUpper(address, "topic:");
+    if (byTopic) address = address.substr(6);
+    size_t slash = address.find('/');
+    if (slash == std::string::npos) slash = address.find('\\');
+    if (slash == std::string::npos || slash == 0 || slash + 1 > address.size()) {
+        error = source + ": no such file, and not BOOK/PAGE";
+        return false;
+    }
+    std::string book = address.substr(0, slash);
+    std::string page = address.substr(slash + 1);
+    fs::path bookFile = CHelpBook::BookPath(programDir, book);
+    if (byTopic) {
+        CHelpBook help;
+        std::optional<std::string> found;
+        if (help.Open(bookFile.string())) found = help.FindTopic(page);
+        if (!found) {
+            error = "no topic \"" + page + "\" in " + bookFile.string();
+            return false;
+        }
+        page = *found;
+    }
+    if (window.ShowBookPage(bookFile.string(), ToUpper1252(page))) return true;
+    error = "no page \"" + page + "\" in " + bookFile.string();
+    return false;
+}
+
 }  // namespace tolvar

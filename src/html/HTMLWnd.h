@@ -9,6 +9,7 @@
 // Coordinates: "page" points are in the laid-out page; "client" points are in the window, i.e.
 // the page point minus the scroll position.
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -193,5 +194,11 @@ private:
         int length = 0;
     } selection_;
 };
+
+// Shows a page named as the tools name one: "string:" and literal HTML, a file that exists, or
+// a help book page "BOOK/PAGE" (or "topic:BOOK/TOPIC") of the program folder. False, with the
+// reason in error, when nothing could be shown.
+bool ShowPageSource(CHTMLWnd& window, const std::string& source, const std::filesystem::path& programDir,
+                    std::string& error);
 
 }  // namespace tolvar
