@@ -25,15 +25,16 @@ HtmlLinkStop::HtmlLinkStop(HtmlWindow* window, int index)
 
 void HtmlLinkStop::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
-    window_->StopFocused(index_, true);
+    if (window_) window_->StopFocused(index_, true);
 }
 
 void HtmlLinkStop::focusOutEvent(QFocusEvent* event) {
     QWidget::focusOutEvent(event);
-    window_->StopFocused(index_, false);
+    if (window_) window_->StopFocused(index_, false);
 }
 
 void HtmlLinkStop::keyPressEvent(QKeyEvent* event) {
+    if (!window_) return QWidget::keyPressEvent(event);
     switch (event->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
@@ -60,8 +61,10 @@ HtmlWindow::HtmlWindow(QWidget* parent) : QAbstractScrollArea(parent) {
 }
 
 HtmlWindow::~HtmlWindow() {
-    // The page's notifications must not reach a half-destroyed widget.
+    // Neither the page's notifications nor the stops' focus events may reach a window whose
+    // page is gone: the base class destructor still moves the focus around.
     page_.SetOwner(nullptr);
+    for (HtmlLinkStop* stop : viewport()->findChildren<HtmlLinkStop*>()) stop->Detach();
 }
 
 bool HtmlWindow::PrintToPdf(const QString& path, const tolvar::CHTMLPrintHeader& header) {
@@ -154,6 +157,8 @@ void HtmlWindow::SyncLinkStops() {
     bool hadFocus = false;
     for (HtmlLinkStop* stop : stopWidgets_) {
         hadFocus = hadFocus || stop->hasFocus();
+        // A stop may be the one whose Enter brought the new page: it goes when its event is done.
+        stop->Detach();
         stop->hide();
         stop->deleteLater();
     }

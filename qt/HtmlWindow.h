@@ -76,6 +76,8 @@ class HtmlLinkStop final : public QWidget {
 public:
     HtmlLinkStop(HtmlWindow* window, int index);
     int Index() const { return index_; }
+    // The window is going: events that still come do nothing.
+    void Detach() { window_ = nullptr; }
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
