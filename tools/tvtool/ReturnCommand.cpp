@@ -16,12 +16,12 @@
 
 namespace tvtool {
 
-ToolReturn::ToolReturn(tolvar::ModuleSet& modules, const tolvar::AppPaths& paths)
-    : modules_(modules), doc_(modules, ui_, settings_, [&paths, this] {
+ToolReturn::ToolReturn(tolvar::ModuleSet& modules, const tolvar::AppPaths& paths, tolvar::HistoryStore* history)
+    : modules_(modules), doc_(modules, ui_, settings_, [&paths, history, this] {
           tolvar::TaxDocOptions options;
           options.paths = paths;
           options.productProfile = tolvar::DefaultProductProfilePath();
-          options.history = &history_;
+          options.history = history ? history : &history_;
           return options;
       }()) {
     // A tool run starts after a finished save, as the program does after its last exit, and

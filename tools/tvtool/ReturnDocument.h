@@ -16,7 +16,8 @@ namespace tvtool {
 
 class ToolReturn {
 public:
-    ToolReturn(tolvar::ModuleSet& modules, const tolvar::AppPaths& paths);
+    // history: the interview history saved with the return; by default one of its own.
+    ToolReturn(tolvar::ModuleSet& modules, const tolvar::AppPaths& paths, tolvar::HistoryStore* history = nullptr);
 
     // Reads a return into the modules. States switched on before stay on, with an empty
     // return when the file has none for them. A module record that does not load fails the

@@ -6,18 +6,28 @@
 // (the form copy the page works on, by its place among the form's copies, or "none"), each
 // message the program would show as "message: TEXT" (line breaks written \r and \n), and the
 // end of the interview as "end".
+//
+// "press BUTTON" clicks a button of the page shown, named by its text or its NAME, as the
+// interview view's page command table would: Continue, the review, Back, and the buttons that
+// jump to a question (a "New" button beside a copy list makes that form's new copy first).
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "CalcFacts.h"
+#include "ReturnDocument.h"
 #include "Tool.h"
 #include "engine/TaxModule.h"
 #include "file/ModuleSet.h"
+#include "html/HTMLDocument.h"
+#include "html/HTMLParser.h"
+#include "html/PageTemplate.h"
 #include "interview/InterviewEngine.h"
 #include "interview/InterviewOwner.h"
 #include "platform/Settings.h"
+#include "platform/Text.h"
 #include "platform/Ui.h"
 
 namespace tvtool {
@@ -25,12 +35,14 @@ namespace tvtool {
 namespace {
 
 constexpr const char* kUsage =
-    "  walk [--state XX]... [--return FILE] START STEP...\n"
+    "  walk [--state XX]... [--return FILE] [--save FILE] START STEP...\n"
     "                              walk the interview without its window from the question START\n"
     "                              (IV_USInterview_HomePage) over the return (or an empty one); each\n"
-    "                              STEP is continue, back, set FACT (as in calc), step N, audits, or\n"
-    "                              answer yes|no (for the next question the program asks); prints\n"
-    "                              'at SCRIPT_NAME form=FORM,COPY' per question and 'message: TEXT'\n";
+    "                              STEP is continue, back, set FACT (as in calc), step N, audits,\n"
+    "                              press BUTTON (a page button by its text or name), or answer yes|no\n"
+    "                              (for the next question the program asks); prints\n"
+    "                              'at SCRIPT_NAME form=FORM,COPY' per question and 'message: TEXT';\n"
+    "                              --save writes the return and the walk's history at the end\n";
 
 std::string Escape(const std::string& text) {
     std::string out;
@@ -90,6 +102,145 @@ private:
     tolvar::InterviewEngine* engine_ = nullptr;
 };
 
+// The modules as the page's template sees them, with the tool's default settings.
+class WalkTemplateContext final : public tolvar::TemplateContext {
+public:
+    explicit WalkTemplateContext(tolvar::ModuleSet& modules) : modules_(modules) {}
+    std::vector<tolvar::FormMgr*> GetModules() override {
+        std::vector<tolvar::FormMgr*> out;
+        for (tolvar::TaxModule* m : modules_.GetActiveModules()) out.push_back(m->GetFormMgr());
+        return out;
+    }
+    const tolvar::Settings* GetSettings() override { return &settings_; }
+    const tolvar::Settings* GetProductProfile() override { return nullptr; }
+    uint64_t GetFileVersion(Library) override { return 0; }
+
+private:
+    tolvar::ModuleSet& modules_;
+    tolvar::MemSettings settings_;
+};
+
+struct PageButton {
+    std::string name;  // upper-cased
+    std::string script;
+    std::string text;
+};
+
+// The buttons the current page shows (its template expanded, then parsed as the window does),
+// and the form of its copy list, if it has one.
+struct PageControls {
+    std::vector<PageButton> buttons;
+    std::string copyListForm;
+};
+
+PageControls ReadPageControls(tolvar::InterviewEngine& engine, const tolvar::ScriptQuestion& question) {
+    WalkTemplateContext context(engine.Modules());
+    tolvar::CPageTemplate expander(&context);
+    const tolvar::FormPosition& at = engine.ViewPosition();
+    if (tolvar::TaxModule* module = engine.Modules().GetModule(at.module)) {
+        tolvar::FormMgr* mgr = module->GetFormMgr();
+        expander.SetCurrent(mgr, mgr ? mgr->GetFormById(at.form, at.copy) : nullptr);
+    }
+    tolvar::CHTMLDocument document;
+    tolvar::CHTMLParser parser;
+    parser.ParseText(expander.Expand(question.text), document);
+    PageControls page;
+    for (const auto& form : document.Forms()) {
+        for (const auto& control : form->controls) {
+            if (control->tag != tolvar::HtmlTag::INPUT) continue;
+            const tolvar::CHTMLAttributeList& attributes = control->attributes;
+            if (control->type == "button") {
+                page.buttons.push_back({tolvar::ToUpper1252(attributes.Text(tolvar::HtmlAttr::NAME)),
+                                        attributes.Text(tolvar::HtmlAttr::SCRIPT),
+                                        attributes.Text(tolvar::HtmlAttr::TEXT)});
+            } else if (control->type == "copylist" && page.copyListForm.empty()) {
+                page.copyListForm = tolvar::ToUpper1252(attributes.Text(tolvar::HtmlAttr::FORM));
+            }
+        }
+    }
+    return page;
+}
+
+// Clicks a button of the current page; false, with the reason, when the page has no such
+// button or the walk cannot do what it asks for.
+bool PressButton(tolvar::InterviewEngine& engine, const std::string& label, std::string& error) {
+    tolvar::ScriptQuestion* question = engine.Current();
+    if (question == nullptr) {
+        error = "press: no page is shown";
+        return false;
+    }
+    const std::string where = question->Reference();
+    const PageControls page = ReadPageControls(engine, *question);
+    std::optional<PageButton> pressed;
+    for (const PageButton& button : page.buttons) {
+        if (tolvar::EqualsNoCase1252(button.text, label) || tolvar::EqualsNoCase1252(button.name, label)) {
+            pressed = button;
+            break;
+        }
+    }
+    if (!pressed) {
+        error = "press: no button '" + label + "' on " + where;
+        return false;
+    }
+    // Where the interview goes from here is the walk's output; a move that ends it says "end".
+    const std::string& name = pressed->name;
+    if (name == "IDC_CONTINUE") {
+        engine.Continue();
+        return true;
+    }
+    if (name == "IDC_STARTAUDITS" || name == "IDC_STARTEFAUDITS") {
+        engine.StartAudits(name == "IDC_STARTEFAUDITS");
+        return true;
+    }
+    if (name == "IDC_STARTSTATEQNA") {
+        // The filing step asks for the state Q&A until this is set.
+        tolvar::FormMgr* federal = engine.Modules().GetFederalFormMgr();
+        if (tolvar::Field* started = federal ? federal->GetNamedField("STATEQNAY") : nullptr) {
+            started->SetInt(1);
+            started->SetFlags(tolvar::kFieldChangedByUser);
+            started->Commit();
+        }
+        engine.Continue();
+        return true;
+    }
+    if (name == "ID_BACK") {
+        engine.Back();
+        return true;
+    }
+    if (name == "ID_HOMEPAGE") {
+        engine.StartScript("IV_USInterview_HomePage");
+        return true;
+    }
+    if (name != "RUNSCRIPT" && name != "NEWFORM" && name != "REVIEWFORM" && name != "REVIEWFORMFROMFORM") {
+        error = "press: the walk does not carry out " + name + " ('" + label + "' on " + where + ")";
+        return false;
+    }
+    const tolvar::QuestionRef target = tolvar::SplitReferenceAtLast(pressed->script, question->script);
+    if (name == "NEWFORM" && !page.copyListForm.empty()) {
+        // The copy list makes the new copy and the walk moves onto it, so that the page the
+        // button opens works on it rather than on the copy the walk was on.
+        tolvar::ModuleSet& modules = engine.Modules();
+        tolvar::TaxModule* module = modules.FindModule(page.copyListForm.substr(0, 2));
+        tolvar::FormMgr* mgr = module ? module->GetFormMgr() : nullptr;
+        const int form = mgr ? mgr->FindForm(page.copyListForm) : 0;
+        const int number = module ? modules.GetModuleNumber(module) : 0;
+        tolvar::FormCopy* copy = form > 0 ? engine.CreateRootForm(number, form) : nullptr;
+        if (copy == nullptr) {
+            error = "press: no new copy of " + page.copyListForm + " ('" + label + "' on " + where + ")";
+            return false;
+        }
+        tolvar::ScriptQuestion onCopy;
+        onCopy.formPos = {static_cast<uint16_t>(number), static_cast<uint16_t>(form),
+                          static_cast<uint16_t>(copy->GetCopyNumber()), 0};
+        engine.SetUpFormRec(onCopy, false, true);
+    }
+    if (!engine.StartScript(target.script + "_" + target.question)) {
+        error = "press: no question " + target.script + "_" + target.question + " ('" + label + "' on " + where + ")";
+        return false;
+    }
+    return true;
+}
+
 struct Step {
     std::string verb;
     std::string argument;
@@ -97,12 +248,13 @@ struct Step {
 
 int RunWalk(ToolContext& context, const std::vector<std::string>& args) {
     std::vector<std::string> states, rest;
-    std::string returnPath;
+    std::string returnPath, savePath;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const bool isState = arg == "--state" || arg.compare(0, 8, "--state=") == 0;
         const bool isReturn = arg == "--return" || arg.compare(0, 9, "--return=") == 0;
-        if (!isState && !isReturn) {
+        const bool isSave = arg == "--save" || arg.compare(0, 7, "--save=") == 0;
+        if (!isState && !isReturn && !isSave) {
             rest.push_back(arg);
             continue;
         }
@@ -114,7 +266,8 @@ int RunWalk(ToolContext& context, const std::vector<std::string>& args) {
             value = args[++i];
         }
         if (isState) states.push_back(value);
-        else returnPath = value;
+        else if (isReturn) returnPath = value;
+        else savePath = value;
     }
     if (rest.empty() || rest.front().compare(0, 2, "--") == 0)
         return Fail(context, kExitUsage, std::string("usage:\n") + kUsage);
@@ -125,7 +278,7 @@ int RunWalk(ToolContext& context, const std::vector<std::string>& args) {
         const std::string& verb = rest[i];
         if (verb == "continue" || verb == "back" || verb == "audits") {
             steps.push_back({verb, {}});
-        } else if (verb == "set" || verb == "step" || verb == "answer") {
+        } else if (verb == "set" || verb == "step" || verb == "answer" || verb == "press") {
             if (i + 1 >= rest.size()) return Fail(context, kExitUsage, verb + " needs a value\nusage:\n" + kUsage);
             const std::string& value = rest[++i];
             if (verb == "step" && (value.size() != 1 || value[0] < '1' || value[0] > '7'))
@@ -169,12 +322,20 @@ int RunWalk(ToolContext& context, const std::vector<std::string>& args) {
             engine.StartAudits(false);
         } else if (step.verb == "step") {
             engine.RunStep(step.argument[0] - '0');
+        } else if (step.verb == "press") {
+            std::string error;
+            if (!PressButton(engine, step.argument, error)) return Fail(context, kExitFailed, error);
         } else if (step.verb == "answer") {
             ui.QueueAnswer(step.argument == "yes" ? tolvar::MsgAnswer::Yes : tolvar::MsgAnswer::No);
         } else {  // set
             std::string error;
             if (!ApplyCalcFacts(modules, {step.argument}, error)) return Fail(context, kExitFailed, error);
         }
+    }
+    if (!savePath.empty()) {
+        ToolReturn document(modules, context.paths, &engine);
+        std::string error;
+        if (!document.Save(savePath, error)) return Fail(context, kExitFailed, error);
     }
     return kExitOk;
 }
