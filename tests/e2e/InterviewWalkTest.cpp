@@ -231,7 +231,14 @@ const Walk kSingle{
         {"AD_USAUDIT_DirectDepositTip form=USF1040,1", {}, kContinue},
         {"AD_USAUDIT_IRATip form=USF1040,1", {}, kContinue},
         {"AD_CAAUDIT_RentersCredit form=CAF540,1", {}, kContinue},
-        {"IV_USInterview_ReviewDone form=CAF540,1", {}, {}},
+        // Once more, as the page suggests, then on to filing.
+        {"IV_USInterview_ReviewDone form=CAF540,1", {}, Press("Review Again")},
+        {"IV_USInterview_Step5 form=USFAUDIT,1", {}, Press("Review Without Saving")},
+        {"AD_USAUDIT_DirectDepositTip form=USF1040,1", {}, kContinue},
+        {"AD_USAUDIT_IRATip form=USF1040,1", {}, kContinue},
+        {"AD_CAAUDIT_RentersCredit form=CAF540,1", {}, kContinue},
+        {"IV_USInterview_ReviewDone form=CAF540,1", {}, kContinue},
+        {"IV_USInterview_Step6 form=CAF540,1", {}, {}},
     },
     {
         {"FEDERAL:RefundOwe", "621.00"},
