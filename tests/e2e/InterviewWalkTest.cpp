@@ -55,10 +55,12 @@ std::string BoundField(const std::string& fact) {
     return Upper("FIELD=" + reference);
 }
 
-// Whether the page text has a control bound to exactly that field (not one whose name merely
-// starts the same way).
+// Whether the page has an INPUT bound to exactly that field: not a field the page only shows
+// (FORMFIELD), nor one whose name merely starts the same way.
 bool HasControl(const std::string& upperText, const std::string& bound) {
     for (size_t at = upperText.find(bound); at != std::string::npos; at = upperText.find(bound, at + 1)) {
+        const size_t tag = upperText.rfind('<', at);
+        if (tag == std::string::npos || upperText.compare(tag, 6, "<INPUT") != 0) continue;
         const size_t after = at + bound.size();
         if (after == upperText.size()) return true;
         const char next = upperText[after];
