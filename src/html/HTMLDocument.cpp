@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "html/HTMLTable.h"
+#include "html/PageControls.h"
 #include "platform/Text.h"
 
 namespace tolvar {
@@ -59,7 +60,8 @@ CHTMLDocument::CHTMLDocument() = default;
 CHTMLDocument::~CHTMLDocument() = default;
 
 void CHTMLDocument::Clear() {
-    // Blocks refer to controls owned by forms: the blocks go first.
+    // Live controls refer to the forms' controls, and blocks to both: they go first.
+    controls_.reset();
     blocks_.clear();
     anchors_.clear();
     urlWnds_.clear();
@@ -76,6 +78,11 @@ void CHTMLDocument::AppendBlock(CBlockList& list, std::unique_ptr<CSectionBase> 
     if (!block) return;
     block->document = this;
     list.push_back(std::move(block));
+}
+
+void CHTMLDocument::SetControls(std::unique_ptr<CPageControls> controls) {
+    controls_.reset();  // the old controls let go of their tags before the new ones take them
+    controls_ = std::move(controls);
 }
 
 CHTMLForm& CHTMLDocument::AddForm() { return *forms_.emplace_back(std::make_unique<CHTMLForm>()); }

@@ -17,6 +17,7 @@ namespace tolvar {
 
 class CHTMLWnd;  // the window that shows a page and owns its link and control windows
 class CHTMLForm;
+class CPageControls;  // the page's live form controls (PageControls.h)
 
 struct CHTMLOption {
     std::string text;
@@ -125,6 +126,9 @@ public:
     const CHTMLNamedAnchor* FindAnchor(std::string_view name) const;  // any case
     CHTMLUrlWnd& AddUrlWnd();
     const std::vector<std::unique_ptr<CHTMLUrlWnd>>& UrlWnds() const { return urlWnds_; }
+    // The live controls the binding pass made for the forms' controls; they go with the page.
+    CPageControls* Controls() const { return controls_.get(); }
+    void SetControls(std::unique_ptr<CPageControls> controls);
 
     // After a parse that stopped half-way, link stops and anchors may name paragraphs that
     // never reached a block list; those references are dropped.
@@ -149,6 +153,7 @@ private:
     std::vector<std::unique_ptr<CHTMLImageMap>> maps_;
     std::vector<CHTMLNamedAnchor> anchors_;
     std::vector<std::unique_ptr<CHTMLUrlWnd>> urlWnds_;
+    std::unique_ptr<CPageControls> controls_;  // last: they refer to the forms' controls
 };
 
 }  // namespace tolvar
