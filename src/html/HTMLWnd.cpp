@@ -8,6 +8,7 @@
 #include "html/HTMLLayout.h"
 #include "html/HTMLParser.h"
 #include "html/HTMLTable.h"
+#include "html/PageControls.h"
 #include "platform/PosixFile.h"
 #include "platform/Settings.h"
 #include "platform/Text.h"
@@ -88,6 +89,19 @@ bool CHTMLWnd::Load(std::string html) {
     }
     ++generation_;
     BuildLinkStops();
+    if (controlFactory_) {
+        // The controls' windows take the child identifiers after the link stops'.
+        PageControlContext controls;
+        controls.factory = controlFactory_;
+        controls.owner = pageOwner_;
+        controls.measure = measure_;
+        controls.formMgr = formMgr_;
+        controls.copy = copy_;
+        controls.ui = ui_;
+        controls.controlFontPoints = controlFontPoints_;
+        controls.firstChildId = kFirstChildId + static_cast<int>(stops_.size());
+        BindPageControls(document_, controls);
+    }
     Relayout();
     return true;
 }

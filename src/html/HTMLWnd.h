@@ -23,9 +23,11 @@
 namespace tolvar {
 
 class CHTMLWnd;
+class ControlFactory;
 class FormCopy;
 class FormMgr;
 class ImageSource;
+class PageOwner;
 class Settings;
 class Ui;
 
@@ -93,6 +95,14 @@ public:
     }
     // The base font size in points (12 unless given); gaps scale with it.
     void SetBaseFontPoints(int points);
+    // Pages shown from now on get live form controls (PageControls.h) whose windows the factory
+    // makes and whose news go to the page owner; without a factory the layout keeps placeholder
+    // boxes for them. The controls' font is 10 points, 8 on screens 640 pixels wide or less.
+    void SetControlFactory(ControlFactory* factory, PageOwner* owner) {
+        controlFactory_ = factory;
+        pageOwner_ = owner;
+    }
+    void SetControlFontPoints(int points) { controlFontPoints_ = points; }
 
     // ---- page sources. Each clears the window first and answers false, leaving it empty, when
     // the page cannot be had; parse errors are also shown to the user.
@@ -171,6 +181,9 @@ private:
     const Settings* settings_ = nullptr;
     FormMgr* formMgr_ = nullptr;
     FormCopy* copy_ = nullptr;
+    ControlFactory* controlFactory_ = nullptr;
+    PageOwner* pageOwner_ = nullptr;
+    int controlFontPoints_ = 10;
 
     std::string bookFile_;
     std::string bookTitle_;

@@ -7,6 +7,7 @@
 
 #include "PageControlsFixture.h"
 #include "html/HTMLLayout.h"
+#include "html/HTMLWnd.h"
 #include "html/RecordingControls.h"
 #include "platform/RecordingCanvas.h"
 #include "platform/Ui.h"
@@ -580,6 +581,45 @@ TEST_F(PageControlsTest, ControlsAreSizedLaidOutAndPlaced) {
     EXPECT_EQ(Window(1).Id(), 101);
     // A new page takes the windows of the old one with it.
     document_->Clear();
+    EXPECT_TRUE(factory_.Windows().empty());
+}
+
+TEST_F(PageControlsTest, TheHtmlWindowGivesItsPagesControlsAndScrollsForThem) {
+    ASSERT_TRUE(federal_.Loaded());
+    federal_.FieldOf("USF1040.ESTPAY")->SetAmount(123456);
+    CHTMLWnd wnd;
+    wnd.SetUi(&ui_);
+    wnd.SetMeasureCanvas(&canvas_);
+    wnd.SetClientSize(400, 100);
+    wnd.SetControlFactory(&factory_, &owner_);
+    wnd.SetCurrentForm(federal_.Mgr(), federal_.Copy("USF1040"));
+    std::string page = "<a href=x>link</a><input type=button name=b text=B>";
+    for (int i = 0; i < 40; ++i) page += "<p>filler";
+    page += "<input field=USF1040.ESTPAY>";
+    ASSERT_TRUE(wnd.ShowText(page));
+    CPageControls* controls = wnd.Document().Controls();
+    ASSERT_NE(controls, nullptr);
+    ASSERT_EQ(controls->Controls().size(), 2u);
+    CFormControl& edit = *controls->Controls()[1];
+    RecordingControlWindow* button = RecordingControlFactory::Of(controls->Controls()[0]->Window());
+    RecordingControlWindow* w = RecordingControlFactory::Of(edit.Window());
+    ASSERT_TRUE(button && w);
+    EXPECT_EQ(w->Text(), "1,234.56");
+    EXPECT_EQ(button->Id(), 101);  // after the link's stop
+    EXPECT_EQ(w->Id(), 102);
+    EXPECT_EQ(w->Rect(), edit.PageRect());
+
+    // End in a button scrolls the page to its end; laid out again, the windows sit where the
+    // scrolled page shows them.
+    EXPECT_TRUE(button->Key(ControlKey::End));
+    int scrolled = wnd.ScrollPosition().y;
+    EXPECT_GT(scrolled, 0);
+    EXPECT_TRUE(button->Key(ControlKey::PageUp));
+    EXPECT_EQ(wnd.ScrollPosition().y, std::max(scrolled - 100, 0));
+    wnd.Relayout();
+    EXPECT_EQ(w->Rect().top, edit.PageRect().top - wnd.ScrollPosition().y);
+
+    ASSERT_TRUE(wnd.ShowText("plain"));
     EXPECT_TRUE(factory_.Windows().empty());
 }
 
