@@ -4,8 +4,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/InterviewHost.h"
 #include "file/HistoryRecords.h"
 #include "file/TaxDoc.h"
+#include "interview/TaxView.h"
 #include "platform/DebugTrace.h"
 #include "platform/Settings.h"
 #include "platform/Ui.h"
@@ -25,8 +27,11 @@ CTaxApp::CTaxApp(Settings& settings, Settings& productProfile, Ui& ui, AppOption
 }
 
 CTaxApp::~CTaxApp() {
+    frame_.SetView(nullptr);
     frame_.SetDocument(nullptr);
     doc_.reset();
+    // The view's pages and history refer to the modules' forms.
+    view_.reset();
     modules_.UnloadModules();
 }
 
@@ -54,6 +59,10 @@ bool CTaxApp::OpenFirstReturn(const std::string& commandLinePath) {
     return doc_->OnNewDocument();
 }
 
+void CTaxApp::ReturnMayHaveChanged() {
+    if (viewHost_) viewHost_->ReturnChanged();
+}
+
 bool CTaxApp::InitInstance(const CommandLine& commandLine, const ScreenInfo& screen) {
     try {
         if (!commandLine.dataDir.empty()) options_.paths.SetDataDir(fs::absolute(commandLine.dataDir));
@@ -70,10 +79,14 @@ bool CTaxApp::InitInstance(const CommandLine& commandLine, const ScreenInfo& scr
         // 4. Settings are read where they are used; a history capacity of 0 means 200.
         settings_.NormaliseMaxHistory();
 
-        // 5. The document.
+        // 5. The interview view, whose navigator keeps the history, and the document.
         if (!options_.history) {
-            ownHistory_ = std::make_unique<MemHistoryStore>();
-            options_.history = ownHistory_.get();
+            viewHost_ = std::make_unique<InterviewHost>(commands_, modules_, ui_, settings_.Raw(), options_.paths);
+            view_ = std::make_unique<CTaxView>(modules_, options_.paths, ui_, settings_.Raw(), *viewHost_);
+            view_->SetScreen(screen.fullWidth, screen.fullHeight);
+            viewHost_->SetView(view_.get());
+            frame_.SetView(viewHost_.get());
+            options_.history = viewHost_.get();
         }
         TaxDocOptions docOptions;
         docOptions.paths = options_.paths;
@@ -83,6 +96,7 @@ bool CTaxApp::InitInstance(const CommandLine& commandLine, const ScreenInfo& scr
         docOptions.programVersion = options_.programVersion;
         doc_ = std::make_unique<CTaxDoc>(modules_, ui_, settings_.Raw(), std::move(docOptions));
         frame_.SetDocument(doc_.get());
+        if (viewHost_) viewHost_->SetDocument(doc_.get());
         RegisterCommands();
 
         // 6.
@@ -102,6 +116,8 @@ bool CTaxApp::InitInstance(const CommandLine& commandLine, const ScreenInfo& scr
         // 8, 9. The return named on the command line, else the last one, else a new one.
         openedFromCommandLine_ = !commandLine.returnPath.empty();
         if (!OpenFirstReturn(commandLine.returnPath)) return false;
+        // The interview shows the return's page (the start page of a new one).
+        ReturnMayHaveChanged();
 
         // 10. The menus; the bars start as the frame's rules say.
         frame_.BuildMenus(!settings_.IrsPubsLocation().empty());
@@ -143,7 +159,11 @@ void CTaxApp::RegisterCommands() {
     frame_.RegisterCommands();
     CTaxDoc& doc = *doc_;
     auto simple = [this](int id, std::function<void()> run, std::function<bool()> enabled = {}) {
-        commands_.Register(id, {std::move(run), std::move(enabled), {}});
+        commands_.Register(id, {[this, run = std::move(run)] {
+                                    run();
+                                    ReturnMayHaveChanged();
+                                },
+                                std::move(enabled), {}});
     };
     simple(cmd::kFileNew, [&doc] { doc.FileNew(); });
     simple(cmd::kFileOpen, [&doc] { doc.FileOpen(); });
@@ -172,6 +192,19 @@ void CTaxApp::RegisterCommands() {
            [this] { ui_.MessageBox(VersionText(), "Version Information", MsgButtons::Ok, MsgIcon::Information); });
     simple(cmd::kAppAbout,
            [this] { ui_.MessageBox(AboutText(), "About Tolvar 2003", MsgButtons::Ok, MsgIcon::Information); });
+    RegisterViewCommands();
+}
+
+void CTaxApp::RegisterViewCommands() {
+    if (!view_) return;
+    CTaxView& view = *view_;
+    auto add = [this](int id, std::function<void()> run) { commands_.Register(id, {std::move(run), {}, {}}); };
+    add(cmd::kFedQnA, [&view] { view.RunStep(3); });
+    add(cmd::kFedLifeEvents, [&view] { view.RunStep(2); });
+    add(cmd::kFedAlerts, [&view] { view.RunStep(5); });
+    add(cmd::kStateQnA, [&view] { view.RunStep(4); });
+    add(cmd::kViewHomePage, [&view] { view.StartScript(CTaxView::kStartScript); });
+    add(cmd::kLineItemDetails, [&view] { view.LineItemDetails(); });
 }
 
 }  // namespace tolvar

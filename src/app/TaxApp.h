@@ -26,15 +26,16 @@
 namespace tolvar {
 
 class CTaxDoc;
+class CTaxView;
 class HistoryStore;
-class MemHistoryStore;
+class InterviewHost;
 class Settings;
 class Ui;
 
 struct AppOptions {
     AppPaths paths;                    // the command line's folders take their place
     std::string productProfilePath;    // "Tolvar03.ini", read by the document for module versions
-    HistoryStore* history = nullptr;   // the interview history; null: kept in memory by the app
+    HistoryStore* history = nullptr;   // the interview history; null: the interview view's
     std::string programVersion = "1.0";
 };
 
@@ -66,6 +67,8 @@ public:
 
     CMainFrame& Frame() { return frame_; }
     CTaxDoc* Document() { return doc_.get(); }
+    // The interview view of the frame; null before start-up, or when another history was given.
+    CTaxView* View() { return view_.get(); }
     ModuleSet& Modules() { return modules_; }
     CommandRouter& Commands() { return commands_; }
     AppSettings& GetSettings() { return settings_; }
@@ -80,6 +83,9 @@ private:
     bool MakeAutoBackupDir() const;
     bool OpenFirstReturn(const std::string& commandLinePath);
     void RegisterCommands();
+    void RegisterViewCommands();
+    // After a command of the return file: the view follows a return that was started or opened.
+    void ReturnMayHaveChanged();
 
     Ui& ui_;
     Settings& productProfile_;
@@ -90,7 +96,8 @@ private:
     // The document refers to the modules and the history: they are declared first, so they
     // outlive it.
     ModuleSet modules_;
-    std::unique_ptr<MemHistoryStore> ownHistory_;
+    std::unique_ptr<InterviewHost> viewHost_;
+    std::unique_ptr<CTaxView> view_;
     std::unique_ptr<CTaxDoc> doc_;
     bool autoSaveAllowed_ = true;
     ScreenInfo screen_;

@@ -1,0 +1,97 @@
+#include "app/InterviewHost.h"
+
+#include "app/CommandRouter.h"
+#include "app/Commands.h"
+#include "file/ModuleSet.h"
+#include "file/TaxDoc.h"
+#include "interview/TaxView.h"
+#include "platform/Shell.h"
+
+namespace tolvar {
+
+InterviewHost::InterviewHost(CommandRouter& commands, ModuleSet& modules, Ui& ui, Settings& settings, AppPaths paths)
+    : TaxViewHost(ui), commands_(commands), modules_(modules), settings_(settings), paths_(std::move(paths)) {}
+
+InterviewHost::~InterviewHost() = default;
+
+bool InterviewHost::ReturnChanged() {
+    if (view_ == nullptr || resets_ == shownResets_) return false;
+    shownResets_ = resets_;
+    view_->ShowReturn();
+    return true;
+}
+
+// ---- TaxViewHost
+
+void InterviewHost::RunFrameCommand(int id) {
+    commands_.Execute(id);
+    ReturnChanged();
+}
+
+bool InterviewHost::SaveReturn() {
+    if (doc_ == nullptr) return false;
+    commands_.Execute(cmd::kFileSave);
+    return !doc_->IsModified();
+}
+
+void InterviewHost::SetModified() {
+    if (doc_) doc_->SetModified(true);
+}
+
+void InterviewHost::FollowLink(CHTMLWnd& page, const std::string& target) {
+    if (!links_) {
+        CLinkHandler::Services services;
+        services.programDir = paths_.ProgramDir();
+        services.settings = &settings_;
+        services.ui = &HostUi();
+        services.shell = shell_;
+        services.host = this;
+        links_ = std::make_unique<CLinkHandler>(std::move(services));
+    }
+    links_->HandleLink(target, &page);
+}
+
+// ---- LinkHost
+
+void InterviewHost::OpenWebAddress(const std::string& url) {
+    // The browser the user chose comes with the browser selection; the desktop's own until then.
+    if (shell_) shell_->OpenUrl(url);
+}
+
+void InterviewHost::StartUpdate(const std::string&) { RunFrameCommand(cmd::kOnlineUpdates); }
+
+FormMgr* InterviewHost::ModuleForCode(const std::string& code) {
+    TaxModule* module = modules_.FindModule(code);
+    return module ? module->GetFormMgr() : nullptr;
+}
+
+void InterviewHost::ShowFormCopy(FormMgr&, int, int) { Later("Opening a form from a page", "The forms view"); }
+
+// ---- FrameView
+
+bool InterviewHost::QueryClose(bool userClose) { return view_ == nullptr || view_->QueryClose(userClose); }
+
+// ---- HistoryStore
+
+std::vector<const ScriptQuestion*> InterviewHost::HistoryQuestions() const {
+    return view_ ? view_->History().HistoryQuestions() : std::vector<const ScriptQuestion*>{};
+}
+
+std::vector<NavigationEntry> InterviewHost::NavigationList() const {
+    return view_ ? view_->History().NavigationList() : std::vector<NavigationEntry>{};
+}
+
+void InterviewHost::ClearHistory() {
+    ++resets_;
+    if (view_) view_->History().ClearHistory();
+}
+
+void InterviewHost::RestoreQuestions(std::vector<ScriptQuestion> questions) {
+    if (view_) view_->History().RestoreQuestions(std::move(questions));
+}
+
+void InterviewHost::RestoreNavigationList(std::vector<NavigationEntry> entries) {
+    if (view_) view_->History().RestoreNavigationList(std::move(entries));
+}
+
+}  // namespace tolvar

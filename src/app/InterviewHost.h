@@ -1,0 +1,80 @@
+#pragma once
+// The application's side of the interview view: the main frame's commands and the open return
+// for the view (TaxViewHost), the view as the frame's view (FrameView), and the interview
+// history as the document keeps it (HistoryStore, handed on to the view's navigator).
+//
+// The document empties the history whenever it starts or opens a return; the host counts
+// that, so that after a command the application can tell whether the view must show another
+// return (ReturnChanged).
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/MainFrame.h"
+#include "file/HistoryRecords.h"
+#include "html/LinkHandler.h"
+#include "interview/TaxViewHost.h"
+#include "platform/AppPaths.h"
+
+namespace tolvar {
+
+class CommandRouter;
+class CTaxDoc;
+class CTaxView;
+class ModuleSet;
+class Settings;
+class Shell;
+class Ui;
+
+class InterviewHost final : public TaxViewHost, public FrameView, public HistoryStore, private LinkHost {
+public:
+    InterviewHost(CommandRouter& commands, ModuleSet& modules, Ui& ui, Settings& settings, AppPaths paths);
+    ~InterviewHost() override;
+
+    void SetView(CTaxView* view) { view_ = view; }
+    void SetDocument(CTaxDoc* doc) { doc_ = doc; }
+    // Web and mail links go to the desktop through this; none: they do nothing.
+    void SetShell(Shell* shell) { shell_ = shell; }
+
+    // After a command: when the document started or opened a return since the view last showed
+    // one, the view shows the new return. True when it did.
+    bool ReturnChanged();
+
+    // TaxViewHost
+    void RunFrameCommand(int id) override;
+    bool SaveReturn() override;
+    void SetModified() override;
+    void FollowLink(CHTMLWnd& page, const std::string& target) override;
+
+    // FrameView
+    bool QueryClose(bool userClose) override;
+
+    // HistoryStore, forwarded to the view's navigator.
+    std::vector<const ScriptQuestion*> HistoryQuestions() const override;
+    std::vector<NavigationEntry> NavigationList() const override;
+    void ClearHistory() override;
+    void RestoreQuestions(std::vector<ScriptQuestion> questions) override;
+    void RestoreNavigationList(std::vector<NavigationEntry> entries) override;
+
+private:
+    // LinkHost
+    void OpenWebAddress(const std::string& url) override;
+    void StartUpdate(const std::string& target) override;
+    CHTMLWnd* HelpViewerWindow() override { return nullptr; }
+    FormMgr* ModuleForCode(const std::string& code) override;
+    void ShowFormCopy(FormMgr& module, int form, int copy) override;
+
+    CommandRouter& commands_;
+    ModuleSet& modules_;
+    Settings& settings_;
+    AppPaths paths_;
+    CTaxDoc* doc_ = nullptr;
+    CTaxView* view_ = nullptr;
+    Shell* shell_ = nullptr;
+    std::unique_ptr<CLinkHandler> links_;
+    int resets_ = 0;
+    int shownResets_ = -1;
+};
+
+}  // namespace tolvar

@@ -1,0 +1,45 @@
+#include "interview/TaxViewHost.h"
+
+#include "platform/Ui.h"
+
+namespace tolvar {
+
+std::string TaxViewHost::LaterMessage(const std::string& what, const std::string& feature) {
+    return what + " is not available yet.\n\n" + feature + " comes in a later version of Tolvar 2003.";
+}
+
+void TaxViewHost::Later(const std::string& what, const std::string& feature) {
+    ui_.MessageBox(LaterMessage(what, feature), "Tolvar 2003", MsgButtons::Ok, MsgIcon::Information);
+}
+
+void TaxViewHost::ShowFormsExplorer() { Later("The forms explorer", "The forms explorer"); }
+void TaxViewHost::LeaveInterview() { Later("Working in the forms", "The forms view"); }
+void TaxViewHost::OpenNavigationEntry(const NavigationEntry&) { Later("Opening a form page", "The forms view"); }
+
+std::optional<LineItemDetailsResult> TaxViewHost::EditLineItemDetails(FormMgr&, FormCopy&, Field&) {
+    Later("Add Line Item Details", "Line item details");
+    return std::nullopt;
+}
+
+void TaxViewHost::FollowLink(CHTMLWnd&, const std::string&) {}
+void TaxViewHost::ShowHelpTopic(const std::string&) { Later("The help viewer", "Help"); }
+void TaxViewHost::OpenWebPage(const std::string&) { Later("Opening a web page", "Online pages"); }
+
+void TaxViewHost::ShowReport(int) { Later("This report", "Reports"); }
+void TaxViewHost::ShowLoanCalculator() { Later("The loan calculator", "The calculators"); }
+void TaxViewHost::ShowSavingsCalculator() { Later("The savings calculator", "The calculators"); }
+void TaxViewHost::ImportBrokerage() { Later("Importing brokerage data", "The brokerage import"); }
+
+void TaxViewHost::CreateEFiles(bool sendNow) {
+    Later(sendNow ? "Creating and sending the e-file" : "Creating the e-file", "Electronic filing");
+}
+void TaxViewHost::OpenEFileUpload() { Later("Uploading the e-file", "Electronic filing"); }
+
+void TaxViewHost::PrintReturn(int, bool forEFile, bool) {
+    Later(forEFile ? "Printing the return for e-file" : "Printing the return", "Printing");
+}
+void TaxViewHost::PrintFormCopy(const FormPosition&, int) { Later("Printing a form", "Printing"); }
+void TaxViewHost::PrintSet(int, const std::string&, const std::string& title) { Later(title, "Printing"); }
+void TaxViewHost::PrintSignatureAuthorization() { Later("Printing the signature authorization", "Printing"); }
+
+}  // namespace tolvar
