@@ -12,10 +12,8 @@ fs::path ResolvePathNoCase(const fs::path& path) {
     std::error_code ec;
     if (path.empty() || fs::exists(path, ec)) return path;
     fs::path out = path.root_path();
-    bool first = true;
     for (const fs::path& part : path.relative_path()) {
-        fs::path exact = (first && out.empty()) ? part : out / part;
-        first = false;
+        fs::path exact = out.empty() ? part : out / part;
         if (fs::exists(exact, ec)) {
             out = exact;
             continue;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 
 #include "help/HelpBook.h"
@@ -107,55 +108,74 @@ bool CHTMLWnd::Load(std::string html) {
 }
 
 bool CHTMLWnd::ShowText(std::string_view text) {
-    Clear();
-    pageFile_.clear();
-    document_.images.SetBaseFolder({});
-    std::string html;
-    if (StartsWithUpper(text, "<HTML>")) html = std::string(text);
-    else if (StartsWithUpper(text, "<BODY>")) html = "<HTML>" + std::string(text) + "</HTML>";
-    else html = "<HTML><BODY>" + std::string(text) + "</BODY></HTML>";
-    return Load(std::move(html));
+    try {
+        Clear();
+        pageFile_.clear();
+        document_.images.SetBaseFolder({});
+        std::string html;
+        if (StartsWithUpper(text, "<HTML>")) html = std::string(text);
+        else if (StartsWithUpper(text, "<BODY>")) html = "<HTML>" + std::string(text) + "</HTML>";
+        else html = "<HTML><BODY>" + std::string(text) + "</BODY></HTML>";
+        return Load(std::move(html));
+    } catch (const std::exception&) {
+        Clear();
+        return false;
+    }
 }
 
 bool CHTMLWnd::ShowFile(const std::string& path) {
-    Clear();
-    pageFile_.clear();
-    std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, bytes)) return false;
-    pageFile_ = path;
-    document_.images.SetBaseFolder(std::filesystem::path(path).parent_path().string());
-    return Load(std::string(bytes.begin(), bytes.end()));
+    try {
+        Clear();
+        pageFile_.clear();
+        std::vector<uint8_t> bytes;
+        if (!ReadWholeFile(path, bytes)) return false;
+        pageFile_ = path;
+        document_.images.SetBaseFolder(std::filesystem::path(path).parent_path().string());
+        return Load(std::string(bytes.begin(), bytes.end()));
+    } catch (const std::exception&) {
+        Clear();
+        return false;
+    }
 }
 
 bool CHTMLWnd::ShowBookPage(const std::string& bookFile, std::string_view page) {
-    Clear();
-    pageFile_.clear();
-    document_.images.SetBaseFolder({});
-    CHelpBook book;
-    if (!book.Open(bookFile)) return false;
-    bookFile_ = bookFile;
-    bookTitle_ = book.Title();
-    std::string address(page);
-    for (size_t at = address.find("%20"); at != std::string::npos; at = address.find("%20", at + 1))
-        address.replace(at, 3, " ");
-    size_t hash = address.find('#');
-    std::string name = address.substr(0, hash);
-    std::string anchor = hash == std::string::npos ? std::string() : address.substr(hash + 1);
-    std::string html;
-    if (!book.ReadPage(name, html)) return false;
-    if (!Load(std::move(html))) return false;
-    if (!anchor.empty()) GoToAnchor(anchor);
-    return true;
+    try {
+        Clear();
+        pageFile_.clear();
+        document_.images.SetBaseFolder({});
+        CHelpBook book;
+        if (!book.Open(bookFile)) return false;
+        bookFile_ = bookFile;
+        bookTitle_ = book.Title();
+        std::string address(page);
+        for (size_t at = address.find("%20"); at != std::string::npos; at = address.find("%20", at + 1))
+            address.replace(at, 3, " ");
+        size_t hash = address.find('#');
+        std::string name = address.substr(0, hash);
+        std::string anchor = hash == std::string::npos ? std::string() : address.substr(hash + 1);
+        std::string html;
+        if (!book.ReadPage(name, html)) return false;
+        if (!Load(std::move(html))) return false;
+        if (!anchor.empty()) GoToAnchor(anchor);
+        return true;
+    } catch (const std::exception&) {
+        Clear();
+        return false;
+    }
 }
 
 bool CHTMLWnd::GoToAnchor(std::string_view name) {
-    const CHTMLNamedAnchor* anchor = document_.FindAnchor(name);
-    if (!anchor || !anchor->paragraph || !laidOut_) return false;
-    HtmlPoint origin;
-    if (!FindBlockOrigin(document_, anchor->paragraph, origin)) return false;
-    HtmlPoint at = anchor->paragraph->PointOfChar(anchor->position);
-    ScrollTo(scroll_.x, origin.y + at.y);
-    return true;
+    try {
+        const CHTMLNamedAnchor* anchor = document_.FindAnchor(name);
+        if (!anchor || !anchor->paragraph || !laidOut_) return false;
+        HtmlPoint origin;
+        if (!FindBlockOrigin(document_, anchor->paragraph, origin)) return false;
+        HtmlPoint at = anchor->paragraph->PointOfChar(anchor->position);
+        ScrollTo(scroll_.x, origin.y + at.y);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 // ---- geometry
@@ -171,16 +191,21 @@ void CHTMLWnd::SetClientSize(int width, int height) {
 }
 
 void CHTMLWnd::Relayout() {
-    if (!measure_) {
-        laidOut_ = false;
-        return;
+    try {
+        if (!measure_) {
+            laidOut_ = false;
+            return;
+        }
+        extent_ = LayoutHTMLPage(*measure_, document_, clientWidth_);
+        laidOut_ = true;
+        // The old position may lie beyond the new extent.
+        scroll_ = {std::clamp(scroll_.x, 0, std::max(extent_.x - clientWidth_, 0)),
+                   std::clamp(scroll_.y, 0, std::max(extent_.y - clientHeight_, 0))};
+        Changed();
+    } catch (const std::exception&) {
+        // Out of memory half-way: the page is dropped rather than shown half laid out.
+        Clear();
     }
-    extent_ = LayoutHTMLPage(*measure_, document_, clientWidth_);
-    laidOut_ = true;
-    // The old position may lie beyond the new extent.
-    scroll_ = {std::clamp(scroll_.x, 0, std::max(extent_.x - clientWidth_, 0)),
-               std::clamp(scroll_.y, 0, std::max(extent_.y - clientHeight_, 0))};
-    Changed();
 }
 
 bool CHTMLWnd::ScrollTo(int x, int y) {
@@ -222,29 +247,37 @@ void CHTMLWnd::Changed() {
 // ---- drawing
 
 void CHTMLWnd::Paint(Canvas& dc, const HtmlRect& clip) {
-    if (!laidOut_) {
-        dc.FillRect(ToCanvasRect(clip), CanvasColorOf(document_.bgColor, {255, 255, 255}));
-        return;
-    }
-    dc.SetClip(ToCanvasRect(clip));
-    DrawHTMLPage(dc, document_, clip, scroll_);
-    if (HasSelection()) {
-        HtmlRect r = OffsetRect(SelectionRect(), -scroll_.x, -scroll_.y);
-        dc.FrameRect({r.left - 1, r.top, r.right + 1, r.bottom}, {0, 120, 215}, 2);
-    }
-    if (focus_ >= 0)
-        for (const HtmlRect& r : StopRects(focus_)) {
-            HtmlRect c = OffsetRect(r, -scroll_.x, -scroll_.y);
-            dc.DrawFocusRect({c.left - 1, c.top, c.right + 1, c.bottom});
+    try {
+        if (!laidOut_) {
+            dc.FillRect(ToCanvasRect(clip), CanvasColorOf(document_.bgColor, {255, 255, 255}));
+            return;
         }
-    dc.ResetClip();
+        dc.SetClip(ToCanvasRect(clip));
+        DrawHTMLPage(dc, document_, clip, scroll_);
+        if (HasSelection()) {
+            HtmlRect r = OffsetRect(SelectionRect(), -scroll_.x, -scroll_.y);
+            dc.FrameRect({r.left - 1, r.top, r.right + 1, r.bottom}, {0, 120, 215}, 2);
+        }
+        if (focus_ >= 0)
+            for (const HtmlRect& r : StopRects(focus_)) {
+                HtmlRect c = OffsetRect(r, -scroll_.x, -scroll_.y);
+                dc.DrawFocusRect({c.left - 1, c.top, c.right + 1, c.bottom});
+            }
+        dc.ResetClip();
+    } catch (const std::exception&) {
+        // Out of memory while drawing: the window stays as it was.
+    }
 }
 
 // ---- mouse
 
 std::string CHTMLWnd::LinkAt(HtmlPoint client) const {
-    if (!laidOut_) return {};
-    return HitTestBlockList(document_.Blocks(), {client.x + scroll_.x, client.y + scroll_.y});
+    try {
+        if (!laidOut_) return {};
+        return HitTestBlockList(document_.Blocks(), {client.x + scroll_.x, client.y + scroll_.y});
+    } catch (const std::exception&) {
+        return {};
+    }
 }
 
 void CHTMLWnd::MouseDown(HtmlPoint client) {
@@ -289,27 +322,31 @@ void CHTMLWnd::BuildLinkStops() {
 }
 
 std::vector<HtmlRect> CHTMLWnd::StopRects(int index) const {
-    std::vector<HtmlRect> out;
-    if (index < 0 || static_cast<size_t>(index) >= stops_.size() || !laidOut_) return out;
-    const CHTMLLinkStop& stop = stops_[static_cast<size_t>(index)];
-    if (stop.area) {
-        for (const auto& block : document_.Blocks()) {
-            HtmlRect r;
-            if (block->GetMapAreaRect(stop.area, r)) {
-                out.push_back(r);
-                break;
+    try {
+        std::vector<HtmlRect> out;
+        if (index < 0 || static_cast<size_t>(index) >= stops_.size() || !laidOut_) return out;
+        const CHTMLLinkStop& stop = stops_[static_cast<size_t>(index)];
+        if (stop.area) {
+            for (const auto& block : document_.Blocks()) {
+                HtmlRect r;
+                if (block->GetMapAreaRect(stop.area, r)) {
+                    out.push_back(r);
+                    break;
+                }
             }
+            return out;
         }
+        int number = stop.urlWnd ? stop.urlWnd->linkNumber : 0;
+        ForEachSection(document_.Blocks(), {0, 0}, [&](const CSection& s, HtmlPoint o) {
+            std::vector<HtmlRect> boxes;
+            LinkBoxes(s, number, boxes);
+            for (const HtmlRect& b : boxes) out.push_back(OffsetRect(b, o.x + s.position.x, o.y + s.position.y));
+            return true;
+        });
         return out;
+    } catch (const std::exception&) {
+        return {};
     }
-    int number = stop.urlWnd ? stop.urlWnd->linkNumber : 0;
-    ForEachSection(document_.Blocks(), {0, 0}, [&](const CSection& s, HtmlPoint o) {
-        std::vector<HtmlRect> boxes;
-        LinkBoxes(s, number, boxes);
-        for (const HtmlRect& b : boxes) out.push_back(OffsetRect(b, o.x + s.position.x, o.y + s.position.y));
-        return true;
-    });
-    return out;
 }
 
 void CHTMLWnd::SetFocusedStop(int index) {
@@ -344,30 +381,34 @@ bool CHTMLWnd::ActivateFocusedStop() {
 // ---- search
 
 bool CHTMLWnd::FindText(std::string_view text, bool matchCase) {
-    if (text.empty() || !laidOut_) return false;
-    bool passed = selection_.section == nullptr;  // searching from the top
-    const CSection* foundIn = nullptr;
-    int foundAt = -1;
-    ForEachSection(document_.Blocks(), {0, 0}, [&](const CSection& s, HtmlPoint) {
-        int from = 0;
-        if (!passed) {
-            if (&s != selection_.section) return true;
-            passed = true;
-            from = selection_.start + 1;
-        }
-        int at = s.FindText(from, text, matchCase);
-        if (at < 0) return true;
-        foundIn = &s;
-        foundAt = at;
+    try {
+        if (text.empty() || !laidOut_) return false;
+        bool passed = selection_.section == nullptr;  // searching from the top
+        const CSection* foundIn = nullptr;
+        int foundAt = -1;
+        ForEachSection(document_.Blocks(), {0, 0}, [&](const CSection& s, HtmlPoint) {
+            int from = 0;
+            if (!passed) {
+                if (&s != selection_.section) return true;
+                passed = true;
+                from = selection_.start + 1;
+            }
+            int at = s.FindText(from, text, matchCase);
+            if (at < 0) return true;
+            foundIn = &s;
+            foundAt = at;
+            return false;
+        });
+        if (!foundIn) return false;
+        if (HasSelection()) Invalidate(SelectionRect());
+        selection_ = {foundIn, foundAt, static_cast<int>(text.size())};
+        HtmlRect r = SelectionRect();
+        EnsureVisible(r);
+        Invalidate({r.left - 2, r.top - 2, r.right + 2, r.bottom + 2});
+        return true;
+    } catch (const std::exception&) {
         return false;
-    });
-    if (!foundIn) return false;
-    if (HasSelection()) Invalidate(SelectionRect());
-    selection_ = {foundIn, foundAt, static_cast<int>(text.size())};
-    HtmlRect r = SelectionRect();
-    EnsureVisible(r);
-    Invalidate({r.left - 2, r.top - 2, r.right + 2, r.bottom + 2});
-    return true;
+    }
 }
 
 HtmlRect CHTMLWnd::SelectionRect() const {
@@ -390,133 +431,142 @@ HtmlRect CHTMLWnd::SelectionRect() const {
 // ---- printing
 
 int CHTMLWnd::PrintPage(PrintDevice& device, const CHTMLPrintHeader& header) const {
-    const int pageWidth = device.PageWidth();
-    const int pageHeight = device.PageHeight();
-    const int bodyHeight = pageHeight - kHeaderHeight - kFooterHeight;
-    if (pageWidth <= 40 || bodyHeight <= 40) return 0;
-    Canvas* dc = device.BeginPage();
-    if (!dc) return 0;
+    try {
+        const int pageWidth = device.PageWidth();
+        const int pageHeight = device.PageHeight();
+        const int bodyHeight = pageHeight - kHeaderHeight - kFooterHeight;
+        if (pageWidth <= 40 || bodyHeight <= 40) return 0;
+        Canvas* dc = device.BeginPage();
+        if (!dc) return 0;
 
-    // A copy of the page for the paper, laid out at the paper's width.
-    CHTMLDocument paper;
-    paper.images.SetSource(document_.images.Source());
-    paper.images.SetBaseFolder(document_.images.BaseFolder());
-    paper.title = document_.title;
-    paper.textColor = document_.textColor;
-    paper.linkColor = document_.linkColor;
-    paper.proportionalFace = document_.proportionalFace;
-    paper.fixedFace = document_.fixedFace;
-    paper.fontWeight = document_.fontWeight;
-    paper.baseFontPoints = document_.baseFontPoints;
-    CloneBlockList(&paper, document_.Blocks(), paper.Blocks());
-    HtmlPoint extent = LayoutHTMLPage(*dc, paper, pageWidth, false);
-    const int contentBottom = std::max(extent.y - 8, 0);
+        // A copy of the page for the paper, laid out at the paper's width.
+        CHTMLDocument paper;
+        paper.images.SetSource(document_.images.Source());
+        paper.images.SetBaseFolder(document_.images.BaseFolder());
+        paper.title = document_.title;
+        paper.textColor = document_.textColor;
+        paper.linkColor = document_.linkColor;
+        paper.proportionalFace = document_.proportionalFace;
+        paper.fixedFace = document_.fixedFace;
+        paper.fontWeight = document_.fontWeight;
+        paper.baseFontPoints = document_.baseFontPoints;
+        CloneBlockList(&paper, document_.Blocks(), paper.Blocks());
+        HtmlPoint extent = LayoutHTMLPage(*dc, paper, pageWidth, false);
+        const int contentBottom = std::max(extent.y - 8, 0);
 
-    // Pages break between lines, between table rows and at forced breaks.
-    std::vector<int> breaks;
-    std::vector<int> forced;
-    for (const auto& block : paper.Blocks()) {
-        const CSectionBase& b = *block;
-        breaks.push_back(b.position.y);
-        if (auto* s = dynamic_cast<const CSection*>(&b)) {
-            for (const CHTMLLine& line : s->Lines()) breaks.push_back(s->position.y + line.y);
-        } else if (auto* t = dynamic_cast<const CHTMLTable*>(&b); t && !t->floating) {
-            for (int top : t->RowTops()) breaks.push_back(t->position.y + top);
-        } else if (dynamic_cast<const CPage*>(&b)) {
-            forced.push_back(b.position.y);
+        // Pages break between lines, between table rows and at forced breaks.
+        std::vector<int> breaks;
+        std::vector<int> forced;
+        for (const auto& block : paper.Blocks()) {
+            const CSectionBase& b = *block;
+            breaks.push_back(b.position.y);
+            if (auto* s = dynamic_cast<const CSection*>(&b)) {
+                for (const CHTMLLine& line : s->Lines()) breaks.push_back(s->position.y + line.y);
+            } else if (auto* t = dynamic_cast<const CHTMLTable*>(&b); t && !t->floating) {
+                for (int top : t->RowTops()) breaks.push_back(t->position.y + top);
+            } else if (dynamic_cast<const CPage*>(&b)) {
+                forced.push_back(b.position.y);
+            }
         }
+        std::sort(breaks.begin(), breaks.end());
+        std::sort(forced.begin(), forced.end());
+
+        const std::string headerText = header.Text();
+        int pages = 0;
+        int top = 0;
+        while (true) {
+            int limit = top + bodyHeight;
+            int bottom = limit;
+            auto f = std::upper_bound(forced.begin(), forced.end(), top);
+            if (f != forced.end() && *f <= limit) {
+                bottom = *f;
+            } else if (contentBottom <= limit) {
+                bottom = contentBottom;
+            } else {
+                auto b = std::upper_bound(breaks.begin(), breaks.end(), limit);
+                if (b != breaks.begin() && *(b - 1) > top) bottom = *(b - 1);
+            }
+            if (pages > 0) {
+                dc = device.BeginPage();
+                if (!dc) return 0;
+            }
+            ++pages;
+
+            CanvasColor ink{0, 0, 0};
+            dc->SetFont({"Arial", 13});
+            CanvasFontMetrics hm = dc->GetFontMetrics();
+            dc->DrawText(0, 4 + hm.ascent, headerText, ink);
+            dc->DrawLine(0, kHeaderHeight - 6, pageWidth - 1, kHeaderHeight - 6, {128, 128, 128});
+
+            HtmlRect body{0, kHeaderHeight, pageWidth, kHeaderHeight + (bottom - top)};
+            dc->SetClip(ToCanvasRect(body));
+            DrawBlockList(*dc, body, paper.Blocks(), 0, kHeaderHeight - top);
+            dc->ResetClip();
+
+            char footer[32];
+            std::snprintf(footer, sizeof footer, "Page %i", pages);
+            dc->SetFont({"Courier New", 13});
+            CanvasFontMetrics fm = dc->GetFontMetrics();
+            int fw = dc->TextWidth(footer);
+            dc->DrawText((pageWidth - fw) / 2, pageHeight - kFooterHeight + 8 + fm.ascent, footer, ink);
+            if (!device.EndPage()) return 0;
+            if (bottom >= contentBottom) break;
+            top = bottom;
+        }
+        if (!device.Finish()) return 0;
+        return pages;
+    } catch (const std::exception&) {
+        return 0;
     }
-    std::sort(breaks.begin(), breaks.end());
-    std::sort(forced.begin(), forced.end());
-
-    const std::string headerText = header.Text();
-    int pages = 0;
-    int top = 0;
-    while (true) {
-        int limit = top + bodyHeight;
-        int bottom = limit;
-        auto f = std::upper_bound(forced.begin(), forced.end(), top);
-        if (f != forced.end() && *f <= limit) {
-            bottom = *f;
-        } else if (contentBottom <= limit) {
-            bottom = contentBottom;
-        } else {
-            auto b = std::upper_bound(breaks.begin(), breaks.end(), limit);
-            if (b != breaks.begin() && *(b - 1) > top) bottom = *(b - 1);
-        }
-        if (pages > 0) {
-            dc = device.BeginPage();
-            if (!dc) return 0;
-        }
-        ++pages;
-
-        CanvasColor ink{0, 0, 0};
-        dc->SetFont({"Arial", 13});
-        CanvasFontMetrics hm = dc->GetFontMetrics();
-        dc->DrawText(0, 4 + hm.ascent, headerText, ink);
-        dc->DrawLine(0, kHeaderHeight - 6, pageWidth - 1, kHeaderHeight - 6, {128, 128, 128});
-
-        HtmlRect body{0, kHeaderHeight, pageWidth, kHeaderHeight + (bottom - top)};
-        dc->SetClip(ToCanvasRect(body));
-        DrawBlockList(*dc, body, paper.Blocks(), 0, kHeaderHeight - top);
-        dc->ResetClip();
-
-        char footer[32];
-        std::snprintf(footer, sizeof footer, "Page %i", pages);
-        dc->SetFont({"Courier New", 13});
-        CanvasFontMetrics fm = dc->GetFontMetrics();
-        int fw = dc->TextWidth(footer);
-        dc->DrawText((pageWidth - fw) / 2, pageHeight - kFooterHeight + 8 + fm.ascent, footer, ink);
-        if (!device.EndPage()) return 0;
-        if (bottom >= contentBottom) break;
-        top = bottom;
-    }
-    if (!device.Finish()) return 0;
-    return pages;
 }
 
 // ---- page sources of the tools
 
 bool ShowPageSource(CHTMLWnd& window, const std::string& source, const std::filesystem::path& programDir,
                     std::string& error) {
-    namespace fs = std::filesystem;
-    if (StartsWithUpper(source, "string:")) {
-        if (window.ShowText(std::string_view(source).substr(7))) return true;
-        error = "the text does not parse";
-        return false;
-    }
-    std::error_code ec;
-    if (fs::is_regular_file(source, ec)) {
-        if (window.ShowFile(source)) return true;
-        error = source + ": cannot be shown";
-        return false;
-    }
-    std::string address = source;
-    std::string topic;
-    bool byTopic = StartsWithUpper(address, "topic:");
-    if (byTopic) address = address.substr(6);
-    size_t slash = address.find('/');
-    if (slash == std::string::npos) slash = address.find('\\');
-    if (slash == std::string::npos || slash == 0 || slash + 1 > address.size()) {
-        error = source + ": no such file, and not BOOK/PAGE";
-        return false;
-    }
-    std::string book = address.substr(0, slash);
-    std::string page = address.substr(slash + 1);
-    fs::path bookFile = CHelpBook::BookPath(programDir, book);
-    if (byTopic) {
-        CHelpBook help;
-        std::optional<std::string> found;
-        if (help.Open(bookFile.string())) found = help.FindTopic(page);
-        if (!found) {
-            error = "no topic \"" + page + "\" in " + bookFile.string();
+    try {
+        namespace fs = std::filesystem;
+        if (StartsWithUpper(source, "string:")) {
+            if (window.ShowText(std::string_view(source).substr(7))) return true;
+            error = "the text does not parse";
             return false;
         }
-        page = *found;
+        std::error_code ec;
+        if (fs::is_regular_file(source, ec)) {
+            if (window.ShowFile(source)) return true;
+            error = source + ": cannot be shown";
+            return false;
+        }
+        std::string address = source;
+        std::string topic;
+        bool byTopic = StartsWithUpper(address, "topic:");
+        if (byTopic) address = address.substr(6);
+        size_t slash = address.find('/');
+        if (slash == std::string::npos) slash = address.find('\\');
+        if (slash == std::string::npos || slash == 0 || slash + 1 > address.size()) {
+            error = source + ": no such file, and not BOOK/PAGE";
+            return false;
+        }
+        std::string book = address.substr(0, slash);
+        std::string page = address.substr(slash + 1);
+        fs::path bookFile = CHelpBook::BookPath(programDir, book);
+        if (byTopic) {
+            CHelpBook help;
+            std::optional<std::string> found;
+            if (help.Open(bookFile.string())) found = help.FindTopic(page);
+            if (!found) {
+                error = "no topic \"" + page + "\" in " + bookFile.string();
+                return false;
+            }
+            page = *found;
+        }
+        if (window.ShowBookPage(bookFile.string(), ToUpper1252(page))) return true;
+        error = "no page \"" + page + "\" in " + bookFile.string();
+        return false;
+    } catch (const std::exception&) {
+        error = "out of memory";
+        return false;
     }
-    if (window.ShowBookPage(bookFile.string(), ToUpper1252(page))) return true;
-    error = "no page \"" + page + "\" in " + bookFile.string();
-    return false;
 }
 
 }  // namespace tolvar
