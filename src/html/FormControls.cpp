@@ -726,6 +726,25 @@ bool CDibButtonFormControl::GetSubmitPair(int index, std::string& pair) {
     return true;
 }
 
+void CDibButtonFormControl::DrawForPrint(Canvas& dc, int x, int y) {
+    if (cells_ == DibCells::Face) {
+        CFormControl::DrawForPrint(dc, x, y);
+        return;
+    }
+    // Paper shows a box, crossed when it is checked, and the caption beside it.
+    const CanvasColor ink{0, 0, 0};
+    int top = y + (size_.y - 13) / 2;
+    dc.FrameRect({x + 1, top, x + 14, top + 13}, ink, 1);
+    if (checked_) {
+        dc.DrawLine(x + 3, top + 2, x + 11, top + 10, ink);
+        dc.DrawLine(x + 11, top + 2, x + 3, top + 10, ink);
+    }
+    if (caption_.empty()) return;
+    dc.SetFont(CaptionFont());
+    CanvasFontMetrics m = dc.GetFontMetrics();
+    dc.DrawText(x + kCellSize + 6, y + (size_.y - m.ascent - m.descent) / 2 + m.ascent, caption_, ink);
+}
+
 void CDibButtonFormControl::Measure(Canvas& dc) {
     dc.SetFont(CaptionFont());
     int line = LineHeight(dc);

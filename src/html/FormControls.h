@@ -320,6 +320,7 @@ private:
 class CDibButtonFormControl : public CFormControl {
 public:
     using CFormControl::CFormControl;
+    void DrawForPrint(Canvas& dc, int x, int y) override;
     void Measure(Canvas& dc) override;
     void ReadField() override;
     void Reset() override;

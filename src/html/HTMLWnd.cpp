@@ -501,6 +501,7 @@ int CHTMLWnd::PrintPage(PrintDevice& device, const CHTMLPrintHeader& header) con
             HtmlRect body{0, kHeaderHeight, pageWidth, kHeaderHeight + (bottom - top)};
             dc->SetClip(ToCanvasRect(body));
             DrawBlockList(*dc, body, paper.Blocks(), 0, kHeaderHeight - top);
+            DrawPageControlsForPrint(*dc, paper, {0, kHeaderHeight - top});
             dc->ResetClip();
 
             char footer[32];

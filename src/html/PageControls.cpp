@@ -301,6 +301,18 @@ void CPageControls::EndWait() {
     if (context_.ui) context_.ui->EndWaitCursor();
 }
 
+void DrawPageControlsForPrint(Canvas& dc, const CHTMLDocument& printCopy, HtmlPoint offset) {
+    ForEachSection(printCopy.Blocks(), {0, 0}, [&](const CSection& s, HtmlPoint origin) {
+        for (size_t i = 0; i < s.Controls().size() && i < s.ControlBoxes().size(); ++i) {
+            auto* control = dynamic_cast<CFormControl*>(s.Controls()[i]->view);
+            if (!control) continue;
+            const HtmlRect& box = s.ControlBoxes()[i].box;
+            control->DrawForPrint(dc, offset.x + origin.x + s.position.x + box.left, offset.y + origin.y + s.position.y + box.top);
+        }
+        return true;
+    });
+}
+
 CPageControls& BindPageControls(CHTMLDocument& document, const PageControlContext& context) {
     document.SetControls(nullptr);
     auto controls = std::make_unique<CPageControls>(document, context);

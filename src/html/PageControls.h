@@ -114,6 +114,10 @@ private:
     int nextChildId_ = 100;
 };
 
+// The live controls of a laid-out print copy of a page (its paragraphs share the screen page's
+// controls) drawn as they look now, with the copy's origin at offset on the device.
+void DrawPageControlsForPrint(Canvas& dc, const CHTMLDocument& printCopy, HtmlPoint offset);
+
 // The binding pass over a parsed document: the document keeps the controls (replacing any it
 // had) and the layout sizes and places them from now on.
 CPageControls& BindPageControls(CHTMLDocument& document, const PageControlContext& context);

@@ -619,6 +619,16 @@ TEST_F(PageControlsTest, TheHtmlWindowGivesItsPagesControlsAndScrollsForThem) {
     wnd.Relayout();
     EXPECT_EQ(w->Rect().top, edit.PageRect().top - wnd.ScrollPosition().y);
 
+    // On paper the controls show what they hold now, where the page has them.
+    w->TaxRules()->SetSelection(0, 8);
+    w->TaxRules()->Type("9");
+    RecordingPrintDevice paper(600, 4000);
+    ASSERT_EQ(wnd.PrintPage(paper, {}), 1);
+    const std::string& printed = paper.Pages().front();
+    EXPECT_NE(printed.find("\"9\""), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("1,234.56"), std::string::npos);
+    EXPECT_NE(printed.find("\"B\""), std::string::npos);  // the button's caption
+
     ASSERT_TRUE(wnd.ShowText("plain"));
     EXPECT_TRUE(factory_.Windows().empty());
 }
