@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "InterviewView.h"
 #include "MainWindow.h"
 #include "QtSettings.h"
 #include "QtUi.h"
@@ -76,6 +77,12 @@ int main(int argc, char** argv) {
 
     MainWindow window(app, ui);
     ui.SetParent(&window);
+    // The interview view takes the central area; every click on it brings the window along.
+    if (tolvar::CTaxView* core = app.View()) {
+        auto* view = new InterviewView(*core, ui, &window);
+        view->SetAfterAction([&window] { window.RefreshFromCore(); });
+        window.SetCentralView(view);
+    }
     window.ShowAsStartupSays();
 
     if (!commandLine.screenshotPath.empty()) {

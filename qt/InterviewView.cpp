@@ -1,0 +1,257 @@
+#include "InterviewView.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "Bitmaps.h"
+#include "FormControlWidgets.h"
+#include "HtmlWindow.h"
+#include "QtUi.h"
+#include "html/FormControls.h"
+#include "html/PageControls.h"
+
+namespace {
+
+// The dark green of the side columns and the header, tiled from the program's own bitmap.
+void PaintTiled(QWidget* widget, const QString& bitmap, const QColor& fallback) {
+    QPalette palette = widget->palette();
+    const QPixmap tile = TolvarBitmap(bitmap);
+    if (tile.isNull()) palette.setColor(QPalette::Window, fallback);
+    else palette.setBrush(QPalette::Window, QBrush(tile));
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+const QColor kDarkGreen(0x1E, 0x5A, 0x46);
+
+}  // namespace
+
+// ---- the refund indicator
+
+RefundIndicatorView::RefundIndicatorView(QWidget* parent) : QWidget(parent) {
+    setObjectName("RefundIndicator");
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setSpacing(6);
+    picture_ = new QLabel(this);
+    text_ = new QLabel(this);
+    text_->setObjectName("RefundText");
+    text_->setStyleSheet("color: #1E5A46; font-weight: bold;");
+    layout->addWidget(picture_);
+    layout->addWidget(text_);
+}
+
+void RefundIndicatorView::Show(const tolvar::RefundIndicator& refund) {
+    // An unchanged result is not drawn again.
+    if (shown_ && refund.owed == owed_ && refund.amount == amount_) return;
+    shown_ = true;
+    owed_ = refund.owed;
+    amount_ = refund.amount;
+    const QPixmap face = TolvarBitmap(owed_ ? "IDB_BTNOWED" : "IDB_BTNREFUND");
+    picture_->setPixmap(face);
+    text_->setText(QtUi::ToQt(refund.text));
+    text_->setStyleSheet(owed_ ? "color: #A01E1E; font-weight: bold;" : "color: #1E5A46; font-weight: bold;");
+    setToolTip(owed_ ? "The federal tax you still owe, as your return stands now"
+                     : "Your federal refund, as your return stands now");
+}
+
+QString RefundIndicatorView::Text() const { return text_->text(); }
+
+// ---- the view
+
+InterviewView::InterviewView(tolvar::CTaxView& view, tolvar::Ui& ui, QWidget* parent)
+    : QWidget(parent), view_(view), ui_(ui) {
+    setObjectName("InterviewView");
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    // Header: the page's pictures, the refund, the logo.
+    // Light, so that the page's icon and the logo read as they do on a page.
+    auto* header = new QWidget(this);
+    header->setObjectName("InterviewHeader");
+    header->setAttribute(Qt::WA_StyledBackground);
+    header->setStyleSheet("#InterviewHeader { background: white; border-bottom: 2px solid #1E5A46; }");
+    auto* headerLayout = new QHBoxLayout(header);
+    headerLayout->setContentsMargins(8, 4, 8, 4);
+    headerLayout->setSpacing(6);
+    for (size_t i = 0; i < header_.size(); ++i) {
+        header_[i] = new QLabel(header);
+        header_[i]->setObjectName(QString("HeaderPicture%1").arg(i + 1));
+        header_[i]->hide();
+        headerLayout->addWidget(header_[i]);
+    }
+    headerLayout->addStretch(1);
+    refund_ = new RefundIndicatorView(header);
+    headerLayout->addWidget(refund_);
+    logo_ = new QLabel(header);
+    logo_->setObjectName("Logo");
+    headerLayout->addWidget(logo_);
+    outer->addWidget(header);
+
+    // Middle: the step buttons in a column, then the page over the side area.
+    auto* middle = new QHBoxLayout;
+    middle->setContentsMargins(0, 0, 0, 0);
+    middle->setSpacing(0);
+    auto* steps = new QWidget(this);
+    steps->setObjectName("StepColumn");
+    PaintTiled(steps, "IDB_DKGREEN2", kDarkGreen);
+    auto* stepLayout = new QVBoxLayout(steps);
+    stepLayout->setContentsMargins(4, 8, 4, 8);
+    stepLayout->setSpacing(4);
+    for (int id : tolvar::CTaxView::kStepIds) stepLayout->addWidget(MakeButton(id, steps), 0, Qt::AlignHCenter);
+    stepLayout->addStretch(1);
+    middle->addWidget(steps);
+
+    splitter_ = new QSplitter(Qt::Vertical, this);
+    splitter_->setChildrenCollapsible(false);
+    page_ = new HtmlWindow(splitter_);
+    page_->setObjectName("InterviewPage");
+    page_->setMinimumHeight(120);
+    splitter_->addWidget(page_);
+    side_ = new QWidget(splitter_);
+    side_->setObjectName("SideArea");
+    PaintTiled(side_, "IDB_DKGREEN2", kDarkGreen);
+    auto* sideLayout = new QVBoxLayout(side_);
+    sideLayout->setContentsMargins(6, 6, 6, 6);
+    // The form, expert help, history and form instructions panes take these places.
+    auto* panes = new QStackedWidget(side_);
+    panes->setObjectName("SidePanes");
+    for (const char* name : {"FormPane", "HelpPane", "HistoryPane", "InstructionsPane"}) {
+        auto* pane = new QWidget(panes);
+        pane->setObjectName(name);
+        panes->addWidget(pane);
+    }
+    sideLayout->addWidget(panes);
+    splitter_->addWidget(side_);
+    side_->hide();
+    middle->addWidget(splitter_, 1);
+    outer->addLayout(middle, 1);
+
+    // Bottom: help and details on the left, Back and Continue on the right.
+    auto* bottom = new QWidget(this);
+    bottom->setObjectName("InterviewButtons");
+    PaintTiled(bottom, "IDB_DKGREEN2", kDarkGreen);
+    auto* bottomLayout = new QHBoxLayout(bottom);
+    bottomLayout->setContentsMargins(8, 4, 8, 4);
+    bottomLayout->setSpacing(6);
+    for (int id : {tolvar::CTaxView::kInstructionsId, tolvar::CTaxView::kExpertHelpId, tolvar::CTaxView::kDetailsId})
+        bottomLayout->addWidget(MakeButton(id, bottom));
+    bottomLayout->addStretch(1);
+    for (int id : {tolvar::CTaxView::kBackId, tolvar::CTaxView::kContinueId})
+        bottomLayout->addWidget(MakeButton(id, bottom));
+    outer->addWidget(bottom);
+
+    // The page's controls are real widgets on the page window; they report to the core view.
+    controls_ = std::make_unique<QtControlFactory>(page_->viewport(), &ui_);
+    page_->SetLinkFollowed([this](tolvar::CHTMLWnd&, const std::string& target) { view_.LinkFollowed(target); });
+    view_.SetWindow(this);
+    view_.SetControlFactory(controls_.get());
+    view_.SetPageWindow(&page_->Page());
+    Refresh();
+}
+
+InterviewView::~InterviewView() {
+    view_.SetWindow(nullptr);
+    // The page and its controls' widgets go with this widget: the core view takes its own page.
+    view_.SetPageWindow(nullptr);
+    view_.SetControlFactory(nullptr);
+}
+
+QToolButton* InterviewView::MakeButton(int id, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QString("ViewButton%1").arg(id));
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::TabFocus);
+    button->setStyleSheet("QToolButton { border: none; padding: 0px; background: transparent; }"
+                          "QToolButton:focus { border: 1px dotted white; }");
+    connect(button, &QToolButton::clicked, this, [this, id] { Clicked(id); });
+    buttons_[id] = button;
+    return button;
+}
+
+QToolButton* InterviewView::ButtonFor(int id) const {
+    auto it = buttons_.find(id);
+    return it == buttons_.end() ? nullptr : it->second;
+}
+
+void InterviewView::Clicked(int id) {
+    view_.OnCommand(id);
+    if (afterAction_) afterAction_();
+}
+
+void InterviewView::WorkPosted() {
+    // The control that posted is still inside its own event; the work runs after it.
+    if (runQueued_) return;
+    runQueued_ = true;
+    QTimer::singleShot(0, this, [this] { RunPosted(); });
+}
+
+void InterviewView::RunPosted() {
+    runQueued_ = false;
+    view_.RunPosted();
+    if (afterAction_) afterAction_();
+}
+
+void InterviewView::MovePageFocus(tolvar::CFormControl& from, tolvar::PageFocusMove move) {
+    if (QWidget* widget = QtControlFactory::WidgetOf(from.Window()))
+        MoveFocusAfter(widget, move == tolvar::PageFocusMove::Previous);
+}
+
+void InterviewView::Refresh() {
+    for (size_t i = 0; i < header_.size(); ++i) {
+        const std::string& name = view_.HeaderPictures()[i];
+        const QPixmap picture = name.empty() ? QPixmap() : TolvarBitmap(QString::fromStdString(name));
+        header_[i]->setPixmap(picture);
+        header_[i]->setVisible(!picture.isNull());
+    }
+    logo_->setPixmap(view_.Logo().empty() ? QPixmap() : TolvarBitmap(QString::fromStdString(view_.Logo())));
+
+    for (const tolvar::TaxViewButton& state : view_.Buttons()) {
+        QToolButton* button = ButtonFor(state.id);
+        if (button == nullptr) continue;
+        const QPixmap face = TolvarBitmap(QString::fromStdString(state.bitmap));
+        if (!face.isNull()) {
+            button->setIcon(QIcon(face));
+            button->setIconSize(face.size());
+        }
+        button->setToolTip(QtUi::ToQt(state.tooltip));
+        button->setVisible(state.visible);
+        button->setEnabled(state.enabled);
+    }
+
+    page_->setVisible(view_.PageVisible());
+    ShowSideArea(view_.Panes().Any());
+    refund_->Show(view_.Refund());
+    if (view_.PageGeneration() != focusedGeneration_) {
+        focusedGeneration_ = view_.PageGeneration();
+        ApplyFocus();
+    }
+}
+
+void InterviewView::ShowSideArea(bool show) {
+    if (show == sideShown_) return;
+    sideShown_ = show;
+    side_->setVisible(show);
+    // Turned on, the page keeps 45 % of the height and the panes take the rest.
+    if (show) {
+        const int height = std::max(splitter_->height(), 200);
+        splitter_->setSizes({height * 45 / 100, height - height * 45 / 100});
+    }
+}
+
+void InterviewView::ApplyFocus() {
+    if (view_.Focus() == tolvar::CTaxView::FocusTarget::Step1) {
+        if (QToolButton* step1 = ButtonFor(tolvar::CTaxView::kStepIds[0])) step1->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    tolvar::CPageControls* controls = page_->Page().Document().Controls();
+    if (controls == nullptr || !controls->FocusInitial()) page_->setFocus(Qt::OtherFocusReason);
+}

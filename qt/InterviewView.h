@@ -1,0 +1,92 @@
+#pragma once
+// The interview view on screen: it draws the state of the core's CTaxView and forwards every
+// click to it. A header bar carries the page's pictures, the seven step buttons, the refund
+// indicator and the logo; below it the page (an HtmlWindow whose controls report to the core
+// view) and the side area, whose panes come later; at the bottom Back, Continue and the help
+// and details buttons. What a button does is decided by the core view.
+
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "interview/TaxView.h"
+
+class HtmlWindow;
+class QLabel;
+class QSplitter;
+class QToolButton;
+class QtControlFactory;
+
+namespace tolvar {
+class Ui;
+}
+
+// The refund or the amount owed of the federal return, with the matching picture.
+class RefundIndicatorView : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit RefundIndicatorView(QWidget* parent = nullptr);
+    void Show(const tolvar::RefundIndicator& refund);
+    QString Text() const;
+    bool Owed() const { return owed_; }
+
+private:
+    QLabel* picture_;
+    QLabel* text_;
+    bool owed_ = false;
+    bool shown_ = false;
+    tolvar::Money amount_ = 0;
+};
+
+class InterviewView : public QWidget, private tolvar::TaxViewWindow {
+    Q_OBJECT
+
+public:
+    InterviewView(tolvar::CTaxView& view, tolvar::Ui& ui, QWidget* parent = nullptr);
+    ~InterviewView() override;
+
+    // Run after every click the view handled, so that the main window can follow (title,
+    // modified state, command states).
+    void SetAfterAction(std::function<void()> fn) { afterAction_ = std::move(fn); }
+
+    tolvar::CTaxView& Core() { return view_; }
+    HtmlWindow* PageWindow() const { return page_; }
+    QToolButton* ButtonFor(int id) const;
+    QWidget* SideArea() const { return side_; }
+    RefundIndicatorView* Refund() const { return refund_; }
+    QLabel* HeaderPicture(int index) const { return header_[static_cast<size_t>(index)]; }
+
+    // Reads the whole state of the core view again.
+    void Refresh();
+
+private:
+    // tolvar::TaxViewWindow
+    void ViewChanged() override { Refresh(); }
+    void WorkPosted() override;
+    void MovePageFocus(tolvar::CFormControl& from, tolvar::PageFocusMove move) override;
+
+    QToolButton* MakeButton(int id, QWidget* parent);
+    void Clicked(int id);
+    void RunPosted();
+    void ApplyFocus();
+    void ShowSideArea(bool show);
+
+    tolvar::CTaxView& view_;
+    tolvar::Ui& ui_;
+    std::unique_ptr<QtControlFactory> controls_;
+    HtmlWindow* page_ = nullptr;
+    QSplitter* splitter_ = nullptr;
+    QWidget* side_ = nullptr;
+    std::array<QLabel*, 4> header_{};
+    QLabel* logo_ = nullptr;
+    RefundIndicatorView* refund_ = nullptr;
+    std::map<int, QToolButton*> buttons_;
+    std::function<void()> afterAction_;
+    int focusedGeneration_ = -1;
+    bool sideShown_ = false;
+    bool runQueued_ = false;
+};
