@@ -178,9 +178,22 @@ void CTaxView::ShowReturn() {
     focusedField_.reset();
     jumpPosted_ = false;
     // A reopened return goes on where its interview stood; the question is shown, not walked to.
+    // The return keeps only the walk's part of a question: its page comes from the script again.
     if (ScriptQuestion* current = engine_->Current()) {
-        ShowQuestion(*current);
-        return;
+        if (std::unique_ptr<ScriptQuestion> page = engine_->Loader().LoadQuestion(current->script, current->name)) {
+            current->text = page->text;
+            current->helpId = page->helpId;
+            current->taxTip = page->taxTip;
+            current->lhImages = page->lhImages;
+            current->hpImages = page->hpImages;
+            current->windows = page->windows;
+            current->rhControls = page->rhControls;
+            current->input = page->input;
+            current->expertHelpIds = page->expertHelpIds;
+            ShowQuestion(*current);
+            return;
+        }
+        DebugTrace("the return's last page " + current->Reference() + " is no longer in its script");
     }
     if (!StartScript(startScript_)) {
         DebugTrace("the start page " + startScript_ + " does not load");

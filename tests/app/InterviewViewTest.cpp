@@ -8,6 +8,7 @@
 
 #include "AppFixture.h"
 #include "app/Commands.h"
+#include "html/HTMLWnd.h"
 #include "interview/TaxView.h"
 
 namespace tolvar::test {
@@ -66,6 +67,11 @@ TEST_F(InterviewViewTest, SaveQuitAndStartAgainReopensTheSamePageWithTheSameHist
     EXPECT_EQ(NavigationCaptions(), navigation);
     EXPECT_EQ(settings_.GetInt("DATA", "HISTORY INDEX", -1), position);
     EXPECT_EQ(View().CurrentFormPosition().form, Doc().GetModules().GetFederalFormMgr()->FindForm("USF1040"));
+    // The page itself comes back, not only its place in the walk.
+    EXPECT_FALSE(View().Page().Document().Blocks().empty());
+    EXPECT_EQ(View().HeaderPictures()[0], "IDB_INTRO_S");
+    EXPECT_TRUE(View().Button(CTaxView::kContinueId)->visible);
+    EXPECT_TRUE(View().Panes().form);
 
     // The way back is there too.
     View().Back();
