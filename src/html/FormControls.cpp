@@ -756,7 +756,8 @@ void CDibButtonFormControl::Measure(Canvas& dc) {
     if (!bitmap_.empty()) {
         CHTMLImageCache& images = page_.Document().images;
         if (auto face = images.Find(ToUpper1252(Trim(bitmap_)), bitmap_)) {
-            size_ = {face->Width(), face->Height()};
+            // The face stretches, so a long caption widens the button instead of being cut.
+            size_ = {std::max(face->Width(), captionWidth + 16), face->Height()};
             return;
         }
     }
