@@ -239,10 +239,17 @@ bool CTaxView::OnCommand(int id) {
     return false;
 }
 
+void CTaxView::SetFormPosition(const FormPosition& position) { engine_->SetViewPosition(position); }
+
+void CTaxView::ChooseFormFor(ScriptQuestion& question) {
+    if (engine_->SetUpFormRec(question, false, false)) chosenPosition_ = engine_->ViewPosition();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Showing a question
 
 void CTaxView::ShowQuestion(ScriptQuestion& q) {
+    // A page of an audit script is an alert: Continue then moves on to the next alert.
     mode_ = engine_->InInterviewScript() ? kInterviewMode : kReviewMode;
     TakeHeaderPictures(q);
     TakeButtonStates(q);

@@ -144,6 +144,14 @@ public:
     // Line item details of the focused field (button 115, "Add Line Item Details").
     void LineItemDetails();
 
+    // ---- what other views ask of this one
+    // The page's controls take their entries; false when one refused (the page stays).
+    bool ValidatePage() { return CommitPage(); }
+    // The copy the page and the form pane work on, as it is now.
+    void SetFormPosition(const FormPosition& position);
+    // The next page works on the copy this question's form names, instead of its own.
+    void ChooseFormFor(ScriptQuestion& question);
+
     // ---- posted work
     void RunPosted();
     bool HasPostedWork() const { return !posted_.empty(); }

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,9 +38,14 @@ public:
         return true;
     }
     void SetModified() override { ++modified; }
+    std::optional<LineItemDetailsResult> EditLineItemDetails(FormMgr& module, FormCopy& copy, Field& field) override {
+        if (details) return details;
+        return TaxViewHost::EditLineItemDetails(module, copy, field);
+    }
 
     Names calls;
     int modified = 0;
+    std::optional<LineItemDetailsResult> details;  // none: the dialog comes later
 };
 
 // The pages the view showed, in order, by their question names.
@@ -201,6 +207,33 @@ TEST_F(TaxViewTest, APageThatRefusesItsEntriesStaysOnContinue) {
     ASSERT_EQ(ui_.Messages().size(), 1u);
     EXPECT_EQ(ui_.Messages()[0].rfind("Please enter a dollar amount between $", 0), 0u);
     EXPECT_EQ(FieldOf("USF1040", "ALIMONY")->GetAmount(), 0);
+}
+
+TEST_F(TaxViewTest, DetailsAndClearingAFlagWorkOnTheFocusedField) {
+    view_->ShowReturn();
+    ASSERT_TRUE(view_->StartScript("IV_USInterview_OtherIncome"));
+    // No field has had the focus: the page's first bound field is the one.
+    ASSERT_TRUE(view_->FocusedField());
+    RecordingControlWindow* alimony = EditOf("USF1040", "ALIMONY");
+    ASSERT_NE(alimony, nullptr);
+    alimony->Focus();
+    EXPECT_EQ(view_->FocusedField()->field, FieldOf("USF1040", "ALIMONY")->GetFieldNumber());
+
+    view_->OnCommand(CTaxView::kDetailsId);
+    ASSERT_EQ(ui_.Messages().size(), 1u);
+    EXPECT_EQ(ui_.Messages()[0], TaxViewHost::LaterMessage("Add Line Item Details", "Line item details"));
+
+    host_.details = LineItemDetailsResult{12300, false};
+    view_->OnCommand(CTaxView::kDetailsId);
+    EXPECT_EQ(FieldOf("USF1040", "ALIMONY")->GetAmount(), 12300);
+    EXPECT_EQ(alimony->Text(), "123");
+
+    // The generated alerts clear the mark of the field their page is about.
+    FieldOf("USF1040", "ALIMONY")->SetFlags(kFieldEstimated | kFieldOverridden);
+    view_->RunPageCommand("ID_CLEAR_ESTIMATE", "");
+    EXPECT_FALSE(FieldOf("USF1040", "ALIMONY")->HasFlag(kFieldEstimated));
+    EXPECT_TRUE(FieldOf("USF1040", "ALIMONY")->HasFlag(kFieldOverridden));
+    EXPECT_NE(Page(), "OtherIncome");
 }
 
 TEST_F(TaxViewTest, GlueQuestionsAreNeverShownAndDoTheirWork) {
