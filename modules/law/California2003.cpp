@@ -25,15 +25,15 @@ constexpr Schedule kScheduleJoint{{{dollars(0), percent(1)},
                                    {dollars(61'930), percent(8)},
                                    {dollars(78'266), kNinePointThree}}};
 
-// Head of household brackets are from the 2003 Form 540 booklet as best we could confirm;
-// later years' schedules put each of them within a few dollars of these figures, so at
-// worst a rare table row would differ by $1.
+// Head of household: 2003 Form 540 tax rate schedule Z (the 2002 amounts indexed by the
+// 2003 California inflation factor): $11,930, $28,267, $36,437, $45,096 and $53,267, so the
+// schedule's base amounts are $119.30, $446.04, $772.84, $1,292.38 and $1,946.06.
 constexpr Schedule kScheduleHeadOfHousehold{{{dollars(0), percent(1)},
-                                             {dollars(11'934), percent(2)},
-                                             {dollars(28'266), percent(4)},
+                                             {dollars(11'930), percent(2)},
+                                             {dollars(28'267), percent(4)},
                                              {dollars(36'437), percent(6)},
                                              {dollars(45'096), percent(8)},
-                                             {dollars(53'264), kNinePointThree}}};
+                                             {dollars(53'267), kNinePointThree}}};
 
 const Schedule& scheduleFor(FilingStatus status) {
   switch (status) {

@@ -13,7 +13,7 @@ constexpr Rate k4_5{450};
 constexpr Rate k5_25{525};
 constexpr Rate k5_9{590};
 constexpr Rate k6_85{685};
-constexpr Rate k7_25{725};
+constexpr Rate k7_5{750};  // 2003 only: 7.375% in 2004, 7.25% in 2005
 constexpr Rate k7_7{770};
 
 constexpr Schedule kScheduleJoint{{{dollars(0), percent(4)},
@@ -21,7 +21,7 @@ constexpr Schedule kScheduleJoint{{{dollars(0), percent(4)},
                                    {dollars(22'000), k5_25},
                                    {dollars(26'000), k5_9},
                                    {dollars(40'000), k6_85},
-                                   {dollars(150'000), k7_25},
+                                   {dollars(150'000), k7_5},
                                    {dollars(500'000), k7_7}}};
 
 constexpr Schedule kScheduleSingle{{{dollars(0), percent(4)},
@@ -29,7 +29,7 @@ constexpr Schedule kScheduleSingle{{{dollars(0), percent(4)},
                                     {dollars(11'000), k5_25},
                                     {dollars(13'000), k5_9},
                                     {dollars(20'000), k6_85},
-                                    {dollars(100'000), k7_25},
+                                    {dollars(100'000), k7_5},
                                     {dollars(500'000), k7_7}}};
 
 constexpr Schedule kScheduleHeadOfHousehold{{{dollars(0), percent(4)},
@@ -37,7 +37,7 @@ constexpr Schedule kScheduleHeadOfHousehold{{{dollars(0), percent(4)},
                                              {dollars(15'000), k5_25},
                                              {dollars(17'000), k5_9},
                                              {dollars(30'000), k6_85},
-                                             {dollars(125'000), k7_25},
+                                             {dollars(125'000), k7_5},
                                              {dollars(500'000), k7_7}}};
 
 const Schedule& scheduleFor(FilingStatus status) {
@@ -138,26 +138,26 @@ std::int64_t exactSupplementalTax(Cents taxableIncome, Cents newYorkAdjustedGros
                                   FilingStatus status) {
   if (newYorkAdjustedGrossIncome <= kRecaptureStart || taxableIncome <= 0) return 0;
   const Schedule& schedule = scheduleFor(status);
-  const Cents top685 = schedule[5].floor;  // where 7.25% starts
-  const Cents top725 = schedule[6].floor;  // where 7.7% starts
+  const Cents top685 = schedule[5].floor;  // where 7.5% starts
+  const Cents top75 = schedule[6].floor;   // where 7.7% starts
 
   std::int64_t supplemental = 0;
   if (taxableIncome <= top685) {
     // The benefit of the rates below 6.85% comes back over New York AGI $100,000–$150,000.
     supplemental = phasedIn(lowerBracketBenefit(schedule, taxableIncome, k6_85),
                             newYorkAdjustedGrossIncome, kRecaptureStart);
-  } else if (taxableIncome <= top725) {
-    // All of the lower-rate benefit, then the 6.85% bracket's benefit against 7.25% over
-    // the $50,000 of New York AGI above the start of the 7.25% bracket.
+  } else if (taxableIncome <= top75) {
+    // All of the lower-rate benefit, then the 6.85% bracket's benefit against 7.5% over
+    // the $50,000 of New York AGI above the start of the 7.5% bracket.
     const std::int64_t recaptureBase = lowerBracketBenefit(schedule, top685, k6_85);
-    const std::int64_t incrementalBenefit = exactProduct(top685, Rate{k7_25.tenThousandths -
+    const std::int64_t incrementalBenefit = exactProduct(top685, Rate{k7_5.tenThousandths -
                                                                       k6_85.tenThousandths});
     supplemental = recaptureBase + phasedIn(incrementalBenefit, newYorkAdjustedGrossIncome, top685);
   } else {
-    const std::int64_t recaptureBase = lowerBracketBenefit(schedule, top725, k7_25);
-    const std::int64_t incrementalBenefit = exactProduct(top725, Rate{k7_7.tenThousandths -
-                                                                      k7_25.tenThousandths});
-    supplemental = recaptureBase + phasedIn(incrementalBenefit, newYorkAdjustedGrossIncome, top725);
+    const std::int64_t recaptureBase = lowerBracketBenefit(schedule, top75, k7_5);
+    const std::int64_t incrementalBenefit = exactProduct(top75, Rate{k7_7.tenThousandths -
+                                                                      k7_5.tenThousandths});
+    supplemental = recaptureBase + phasedIn(incrementalBenefit, newYorkAdjustedGrossIncome, top75);
   }
   return supplemental;
 }
@@ -189,7 +189,7 @@ Cents newYorkStandardDeduction2003(FilingStatus status, bool canBeClaimedAsDepen
     case FilingStatus::QualifyingWidow:
       return dollars(14'600);
     case FilingStatus::MarriedSeparate:
-      return dollars(7'300);
+      return dollars(6'500);  // unchanged in 2003: only the joint amount rose
     case FilingStatus::HeadOfHousehold:
       return dollars(10'500);
     case FilingStatus::Single:

@@ -1,8 +1,8 @@
 #pragma once
 
 // New York Form IT-201 for tax year 2003 (full-year resident, state tax only; New York City
-// and Yonkers taxes are not figured here). Includes the 2003–2005 temporary rates (7.25%
-// and 7.7%), the tax table for New York taxable income under $65,000, the supplemental tax
+// and Yonkers taxes are not figured here). Includes the 2003–2005 temporary rates (7.5%
+// and 7.7% for 2003), the tax table for New York taxable income under $65,000, the supplemental tax
 // that recaptures the benefit of the lower rates once New York AGI passes $100,000, the
 // standard deduction, dependent exemptions and the household credit.
 
@@ -23,13 +23,13 @@ Cents newYorkTaxTable2003(Cents taxableIncome, FilingStatus status) noexcept;
 // unrounded cents. Zero at or below $100,000.
 //   Taxable income within the 6.85% bracket: the benefit of the lower rates (6.85% of
 //   taxable income less the schedule tax) times the share of $50,000 by which New York AGI
-//   exceeds $100,000. Taxable income in the 7.25% bracket: all of that benefit at the top
-//   of the 6.85% bracket, plus the 0.40% on that bracket top times the share of $50,000 by
+//   exceeds $100,000. Taxable income in the 7.5% bracket: all of that benefit at the top
+//   of the 6.85% bracket, plus the 0.65% on that bracket top times the share of $50,000 by
 //   which New York AGI exceeds it. In the 7.7% bracket the same with $500,000. The share is
-//   rounded to four decimals as the worksheets do. The result is a flat 6.85%, 7.25% or 7.7%
+//   rounded to four decimals as the worksheets do. The result is a flat 6.85%, 7.5% or 7.7%
 //   of taxable income once the phase-in is complete.
 // This follows the 2003 Tax Law 601(d) recapture as we read it; the 2003 worksheets were not
-// at hand to compare line by line, so the 7.25% and 7.7% steps are the least certain part.
+// at hand to compare line by line, so the 7.5% and 7.7% steps are the least certain part.
 Cents newYorkSupplementalTax2003(Cents taxableIncome, Cents newYorkAdjustedGrossIncome,
                                  FilingStatus status) noexcept;
 
@@ -39,7 +39,7 @@ Cents newYorkSupplementalTax2003(Cents taxableIncome, Cents newYorkAdjustedGross
 Cents newYorkTax2003(Cents taxableIncome, Cents newYorkAdjustedGrossIncome,
                      FilingStatus status) noexcept;
 
-// Standard deduction: $7,500 single, $14,600 joint or widow(er), $7,300 separate,
+// Standard deduction: $7,500 single, $14,600 joint or widow(er), $6,500 separate,
 // $10,500 head of household, $3,000 for a single person who can be claimed as a dependent.
 Cents newYorkStandardDeduction2003(FilingStatus status, bool canBeClaimedAsDependent) noexcept;
 

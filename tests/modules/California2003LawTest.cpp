@@ -71,13 +71,29 @@ TEST(California2003Schedules, AboveOneHundredThousand) {
       // 3,445.88 + 9.3% × 121,734 = 14,767.14
       {kJoint, 200'000, 14'767},
       {kWidow, 200'000, 14'767},
-      // 1,945.80 + 9.3% × 66,736 = 8,152.25 (see the note on head of household brackets)
+      // Schedule Z: 1,946.06 + 9.3% × 66,733 = 8,152.23
       {kHead, 120'000, 8'152},
   };
   for (const TaxCase& c : cases) {
     SCOPED_TRACE(std::to_string(static_cast<int>(c.status)));
     EXPECT_EQ(californiaTax2003(dollars(c.taxableIncome), c.status), dollars(c.tax));
   }
+}
+
+TEST(California2003Schedules, HeadOfHouseholdBracketsOfScheduleZ) {
+  // 2003 schedule Z: each bracket's base amount, and a table row that straddles a break.
+  const std::vector<std::pair<std::int64_t, Cents>> cases = {
+      {11'930, dollars(119) + 30},  {28'267, dollars(446) + 4},   {36'437, dollars(772) + 84},
+      {45'096, dollars(1'292) + 38}, {53'267, dollars(1'946) + 6},
+  };
+  for (const auto& [income, tax] : cases) {
+    SCOPED_TRACE(income);
+    EXPECT_EQ(californiaScheduleTax2003(dollars(income), kHead), tax);
+  }
+  // Row $11,851–$11,950 at $11,900.50 stays in the 1% bracket: 119.005 -> 119; row
+  // $28,251–$28,350 at $28,300.50: 446.04 + 4% × 33.50 = 447.38 -> 447.
+  EXPECT_EQ(californiaTax2003(dollars(11'900), kHead), dollars(119));
+  EXPECT_EQ(californiaTax2003(dollars(28'300), kHead), dollars(447));
 }
 
 TEST(California2003Schedules, TableUsesTheRowMidpoint) {

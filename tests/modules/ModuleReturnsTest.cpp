@@ -188,8 +188,25 @@ const std::vector<ReturnCase>& Cases() {
          {"NY"},
          {"USF1040.SINGLE=1", "USDW2.WAGES=180000", "USDW2.STATE=NY", "USDW2.STATEWH=12000"},
          // Taxable 172,500 with New York AGI above 150,000: the tax computation worksheet
-         // recaptures the lower rates in full, 7.25% x 172,500 = 12,506.25 -> 12,506.
-         {{"NY:TaxableIncome", 172'500}, {"NY:Tax", 12'506}, {"NY:RefundOwe", -506}}},
+         // recaptures the lower rates in full, 7.5% x 172,500 = 12,937.50 -> 12,938.
+         {{"NY:TaxableIncome", 172'500}, {"NY:Tax", 12'938}, {"NY:RefundOwe", -938}}},
+
+        {"New York: single, $120,000, the 7.5% bracket partly recaptured",
+         {"NY"},
+         {"USF1040.SINGLE=1", "USDW2.WAGES=120000", "USDW2.STATE=NY", "USDW2.STATEWH=8000"},
+         // IT-201 tax computation worksheet: taxable 112,500; rate schedule 6,453 + 7.5% x
+         // 12,500 = 7,390.50; recapture of the $397 benefit below 6.85% and 40% (New York AGI
+         // 20,000 into its 50,000) of 0.65% x 100,000: 7,390.50 + 397 + 260 = 8,047.50.
+         {{"NY:TaxableIncome", 112'500}, {"NY:Tax", 8'048}, {"NY:RefundOwe", -48}}},
+
+        {"New York: married filing separately, standard deduction",
+         {"NY"},
+         {"USF1040.MFS=1", "USDW2.WAGES=30000", "USDW2.STATE=NY", "USDW2.STATEWH=1200"},
+         // 30,000 - 6,500 = 23,500; table row 23,500-23,550 at 23,525: 973 + 6.85% x 3,525 =
+         // 1,214.46 -> 1,214. Household credit table 3: half of table 2's $20 at 28,001-32,000
+         // = 10. Owed 1,204 - 1,200 = 4.
+         {{"NY:Deduction", 6'500}, {"NY:TaxableIncome", 23'500}, {"NY:Tax", 1'214}, {"NY:HouseholdCredit", 10},
+          {"NY:TotalTax", 1'204}, {"NY:RefundOwe", -4}}},
 
         {"California and New York together, federal figures unchanged",
          {"CA", "NY"},

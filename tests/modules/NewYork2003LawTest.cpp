@@ -68,16 +68,21 @@ TEST(NewYork2003Tax, RateSchedulesAndSupplementalTax) {
       // New York AGI of $150,000 or more: a flat 6.85%.
       {kSingle, 95'000, 160'000, 6'508},
       {kJoint, 140'000, 150'000, 9'590},
-      // Into the 7.25% bracket: all of the 6.85% recapture ($794 joint) plus half of the
-      // $600 benefit of the 6.85% bracket: 10,206 + 794 + 300.
-      {kJoint, 160'000, 175'000, 11'300},
-      // Fully recaptured: a flat 7.25%, then a flat 7.7% once New York AGI reaches $550,000.
-      {kJoint, 230'000, 250'000, 16'675},
-      {kSingle, 300'000, 320'000, 21'750},
+      // Into the 7.5% bracket (the 2003 rate): 9,481 + 7.5% × 10,000 = 10,231 on the
+      // schedule, all of the 6.85% recapture ($794 joint) and half of the 0.65% × 150,000 =
+      // $975 benefit of the 6.85% bracket: 10,231 + 794 + 487.50 = 11,512.50.
+      {kJoint, 160'000, 175'000, 11'513},
+      // Fully recaptured: a flat 7.5%, then a flat 7.7% once New York AGI reaches $550,000.
+      {kJoint, 230'000, 250'000, 17'250},
+      {kSingle, 300'000, 320'000, 22'500},
+      // Single, $120,000 of wages: taxable 112,500, schedule 6,453 + 7.5% × 12,500 =
+      // 7,390.50, plus the $397 benefit below 6.85% and 40% of 0.65% × 100,000 = 260.
+      {kSingle, 112'500, 120'000, 8'048},
       {kJoint, 580'000, 600'000, 44'660},
-      // 7.7% bracket half phased in: 36,993 on the schedule, all of the $797 benefit of the
-      // rates below 7.25%, and half of the 7.7% bracket's $2,250.
-      {kSingle, 520'000, 525'000, 38'915},
+      // 7.7% bracket half phased in: 6,453 + 7.5% × 400,000 + 7.7% × 20,000 = 37,993 on
+      // the schedule, all of the $1,047 benefit of the rates below 7.5%, and half of the
+      // 0.2% × 500,000 = $1,000 benefit of the 7.5% bracket.
+      {kSingle, 520'000, 525'000, 39'540},
   };
   for (const TaxCase& c : cases) {
     SCOPED_TRACE(describe(c));
@@ -97,7 +102,7 @@ TEST(NewYork2003Deductions, StandardDeductionByStatus) {
   EXPECT_EQ(newYorkStandardDeduction2003(kSingle, true), dollars(3'000));
   EXPECT_EQ(newYorkStandardDeduction2003(kJoint, false), dollars(14'600));
   EXPECT_EQ(newYorkStandardDeduction2003(kWidow, false), dollars(14'600));
-  EXPECT_EQ(newYorkStandardDeduction2003(kSeparate, false), dollars(7'300));
+  EXPECT_EQ(newYorkStandardDeduction2003(kSeparate, false), dollars(6'500));
   EXPECT_EQ(newYorkStandardDeduction2003(kHead, false), dollars(10'500));
 }
 
