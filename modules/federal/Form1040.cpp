@@ -74,7 +74,30 @@ struct DependentCount {
     int dependents = 0;
     int qualifyingChildren = 0;
     int withoutSsn = 0;
+    int eicChildren = 0;            // qualifying children for the earned income credit
+    int eicChildrenWithoutMonths = 0;
 };
+
+// 2003 Form 1040 instructions, line 63, rules 8 to 10 (Step 4 of the EIC checklist): a son,
+// daughter, stepchild, adopted child or their descendant, a brother, sister, stepbrother,
+// stepsister or their descendant cared for as your own, or an eligible foster child; under 19
+// at the end of 2003, under 24 and a full-time student, or permanently and totally disabled;
+// living with you in the United States more than half of 2003 (a foster child all of 2003; a
+// child born in 2003 counts for the time alive); with a social security number.
+bool EicQualifyingChild(const CopyRef& dependent, ChildRelation relation, int age, int bornYear, bool* noMonths) {
+    *noMonths = false;
+    if (relation == ChildRelation::None || age < 0 || !dependent.IsSet("SSN")) return false;
+    const bool ageOk = age < 19 || (age < 24 && dependent.Checked("STUDENT")) || dependent.Checked("DISABLED");
+    if (!ageOk) return false;
+    if (bornYear == 2003) return true;
+    if (!dependent.IsSet("MONTHS")) {
+        // Not answered yet: counted, and the audit asks for it.
+        *noMonths = true;
+        return relation != ChildRelation::Foster;
+    }
+    const long long months = dependent.Int("MONTHS");
+    return relation == ChildRelation::Foster ? months >= 12 : months > 6;
+}
 
 DependentCount FillDependents(Calc& calc) {
     DependentCount count;
@@ -92,6 +115,12 @@ DependentCount FillDependents(Calc& calc) {
         dependent.SetChecked("CTCQUAL", qualifies);
         // The box is open to the user's judgment through an override.
         if (dependent.Checked("CTCQUAL")) ++count.qualifyingChildren;
+        bool noMonths = false;
+        dependent.SetChecked("EICQUAL", EicQualifyingChild(dependent, relation, age, born ? born->year : 0, &noMonths));
+        if (dependent.Checked("EICQUAL")) {
+            ++count.eicChildren;
+            if (noMonths) ++count.eicChildrenWithoutMonths;
+        }
     }
     return count;
 }
@@ -518,6 +547,192 @@ void FillScheduleD(CopyRef d, const CapitalGains& gains, const taxlaw::FederalRe
     d.SetAmount("LTCARRY2004", result.lossCarryoverTo2004.longTerm);
 }
 
+// ---- Schedule SE ---------------------------------------------------------------------
+
+struct SelfEmployment {
+    Money tax = 0;        // Form 1040 line 55
+    Money deduction = 0;  // Form 1040 line 28
+};
+
+// One Schedule SE per person with net earnings of $400 or more: Schedules C (not a
+// statutory employee's) and F, and partnership guaranteed payments, against that person's
+// social security wages and tips from Forms W-2 (boxes 3 and 7).
+SelfEmployment FillScheduleSE(Calc& calc, const CopyRef& f, bool joint) {
+    Money profit[2] = {0, 0};
+    Money wages[2] = {0, 0};
+    for (const CopyRef& c : calc.Copies("USSCHC")) profit[joint && c.Checked("SPOUSE") ? 1 : 0] += c.Amount("NETPROFIT");
+    for (const CopyRef& farm : calc.Copies("USSCHF")) profit[0] += farm.Amount("NET");
+    for (const CopyRef& k1 : calc.Copies("USDPARTK1")) profit[0] += k1.Amount("GUARANTEED");
+    for (const CopyRef& w2 : calc.Copies("USDW2")) {
+        wages[joint && w2.Checked("SPOUSE") ? 1 : 0] += w2.Amount("SSWAGES") + w2.Amount("SSTIPS");
+    }
+    SelfEmployment total;
+    int copies = 0;
+    for (int person = 0; person < 2; ++person) {
+        taxlaw::SelfEmploymentInput input;
+        input.netProfit = profit[person];
+        input.socialSecurityWages = wages[person];
+        const taxlaw::SelfEmploymentResult se = taxlaw::federalSelfEmploymentTax2003(input);
+        if (se.tax <= 0) continue;
+        ++copies;
+        CopyRef schedule = calc.Form("USSCHSE", copies);
+        if (!schedule) schedule = calc.Create("USSCHSE");
+        const std::string name = person == 0 ? f.Text("FNAME") + " " + f.Text("LNAME")
+                                             : f.Text("SPFNAME") + " " + f.Text("SPLNAME");
+        schedule.SetText("PERSON", name == " " ? (person == 0 ? "You" : "Your spouse") : name);
+        schedule.SetChecked("SPOUSE", person == 1);
+        Put(schedule, "PROFIT", Whole(profit[person]));
+        Put(schedule, "NETEARN", se.netEarnings);
+        Put(schedule, "SSWAGES", Whole(wages[person]));
+        Put(schedule, "SSPART", se.socialSecurityPart);
+        Put(schedule, "MEDPART", se.medicarePart);
+        total.tax += Put(schedule, "SETAX", se.tax);
+        total.deduction += Put(schedule, "DEDUCTION", se.deduction);
+    }
+    // A schedule nobody needs any more goes.
+    while (calc.CopyCount("USSCHSE") > copies) calc.Delete(calc.Form("USSCHSE", calc.CopyCount("USSCHSE")));
+    return total;
+}
+
+// ---- Social security benefits --------------------------------------------------------
+
+// Lines 20a and 20b: Forms SSA-1099 and the Social Security Benefits Worksheet. otherIncome
+// and adjustments are Form 1040's lines 7 to 21 without line 20b, and lines 23 to 32a.
+Money FillSocialSecurity(Calc& calc, CopyRef& f, FilingStatus status, Money otherIncome, Money adjustments) {
+    Money benefits = 0;
+    for (CopyRef form : calc.Copies("USDSSA1099")) {
+        benefits += Put(form, "NET", form.Amount("PAID") - form.Amount("REPAID"));
+    }
+    benefits = Put(f, "SOCSEC", Whole(std::max<Money>(benefits, 0)));
+    taxlaw::SocialSecurityInput input;
+    input.status = status;
+    input.separateLivedApartAllYear = f.Checked("SSAPART");
+    input.benefits = benefits;
+    input.otherIncome = otherIncome;
+    input.taxExemptInterest = f.Amount("TAXEXINT");
+    input.adjustments = adjustments;
+    const taxlaw::SocialSecurityResult result = taxlaw::federalTaxableSocialSecurity2003(input);
+    const Money taxable = Put(f, "SOCSECTAX", result.taxable);
+    CopyRef worksheet = benefits > 0 ? calc.Ensure("USWSSB") : calc.Form("USWSSB");
+    if (worksheet) {
+        Put(worksheet, "BENEFITS", benefits);
+        Put(worksheet, "HALF", Whole(taxlaw::applyRate(benefits, taxlaw::percent(50))));
+        Put(worksheet, "OTHERINC", Whole(otherIncome));
+        Put(worksheet, "TAXEXEMPT", f.Amount("TAXEXINT"));
+        Put(worksheet, "ADJUSTMENTS", Whole(adjustments));
+        Put(worksheet, "BASE", result.base);
+        Put(worksheet, "TAXABLE", result.taxable);
+    }
+    return taxable;
+}
+
+// ---- Earned income credit ------------------------------------------------------------
+
+const char* EicRefusalText(taxlaw::EicRefusal refusal) {
+    switch (refusal) {
+        case taxlaw::EicRefusal::None: return "";
+        case taxlaw::EicRefusal::MarriedSeparate: return "Married filing separately cannot take the credit.";
+        case taxlaw::EicRefusal::InvestmentIncome: return "Investment income is more than $2,600.";
+        case taxlaw::EicRefusal::Dependent: return "Someone can claim you as a dependent.";
+        case taxlaw::EicRefusal::AgeWithoutChild:
+            return "Without a qualifying child you (or your spouse) must be 25 to 64 at the end of 2003; "
+                   "enter your date of birth on the Supplemental Information worksheet.";
+        case taxlaw::EicRefusal::NoEarnedIncome: return "There is no earned income.";
+        case taxlaw::EicRefusal::IncomeTooHigh: return "Income is above the limit for the number of qualifying children.";
+    }
+    return "";
+}
+
+// Age 25 to 64 at the end of 2003: born from 1939 through 1978.
+bool InEicAgeRange(TaxDate born) {
+    std::optional<DateParts> parts = SplitDate(born);
+    return parts && parts->year >= 1939 && parts->year <= 1978;
+}
+
+struct EicFigures {
+    Money credit = 0;
+    Money investmentIncome = 0;
+};
+
+EicFigures FillEarnedIncomeCredit(Calc& calc, const taxlaw::FederalResult& r, FilingStatus status, int children,
+                                  bool dependent, Money earnedIncome, Money advance) {
+    taxlaw::EarnedIncomeCreditInput input;
+    input.status = status;
+    input.qualifyingChildren = children;
+    input.earnedIncome = earnedIncome;
+    input.adjustedGrossIncome = r.adjustedGrossIncome;
+    // Rule 6 (investment income): interest, tax-exempt interest, dividends, capital gain net income.
+    input.investmentIncome =
+        r.taxableInterest + r.taxExemptInterest + r.ordinaryDividends + std::max<Money>(r.capitalGainOrLoss, 0);
+    input.canBeClaimedAsDependent = dependent;
+    CopyRef supplement = calc.Form("USW1040SUPP");
+    input.ageTestMet = InEicAgeRange(supplement.Date("TPDOB")) ||
+                       (status == FilingStatus::MarriedJoint && InEicAgeRange(supplement.Date("SPDOB")));
+    const taxlaw::EarnedIncomeCreditResult result = taxlaw::federalEarnedIncomeCredit2003(input);
+
+    const bool show = result.credit > 0 || advance > 0 || children > 0;
+    CopyRef worksheet = show ? calc.Ensure("USWEIC") : calc.Form("USWEIC");
+    if (worksheet) {
+        worksheet.SetInt("CHILDREN", children);
+        Put(worksheet, "EARNED", Whole(earnedIncome));
+        Put(worksheet, "LINE2", result.creditFromEarnedIncome);
+        Put(worksheet, "AGI", r.adjustedGrossIncome);
+        Put(worksheet, "LINE5", result.creditFromAgi);
+        Put(worksheet, "INVINC", Whole(input.investmentIncome));
+        Put(worksheet, "CREDIT", result.credit);
+        Put(worksheet, "ADVEIC", advance);
+        worksheet.SetText("REASON", EicRefusalText(result.refusal));
+    }
+    return {result.credit, input.investmentIncome};
+}
+
+// ---- Form 6251 -----------------------------------------------------------------------
+
+Money FillAlternativeMinimumTax(Calc& calc, const taxlaw::FederalInput& in, const taxlaw::FederalResult& r,
+                                Money itemizedTotal, Money foreignTaxCredit) {
+    taxlaw::AlternativeMinimumTaxInput input;
+    input.status = in.status;
+    input.itemizes = r.itemizes;
+    input.adjustedGrossIncome = r.adjustedGrossIncome;
+    input.incomeAfterDeduction = r.incomeAfterDeduction;
+    if (r.itemizes) {
+        CopyRef a = calc.Form("USSCHA");
+        input.medicalDeduction = a.Amount("MEDDED");
+        input.taxesDeduction = a.Amount("TAXTOTAL");
+        input.miscellaneousDeduction = a.Amount("MISCDED");
+        input.itemizedLimitReduction = std::max<Money>(Whole(itemizedTotal) - r.itemizedDeductionsAllowed, 0);
+        input.taxRefund = calc.Form("USF1040").Amount("STATEREFUND");
+    }
+    input.regularTax = std::max<Money>(r.tax - foreignTaxCredit, 0);
+    input.regularTaxableIncome = r.taxableIncome;
+    if (r.usedCapitalGainRates) {
+        input.qualifiedDividends = r.qualifiedDividends;
+        input.netCapitalGain = r.scheduleD.netCapitalGain;
+        input.postMay5NetCapitalGain = r.scheduleD.postMay5NetCapitalGain;
+        input.qualifiedFiveYearGain = r.scheduleD.qualifiedFiveYearGain;
+    }
+    const taxlaw::AlternativeMinimumTaxResult amt = taxlaw::federalAlternativeMinimumTax2003(input);
+    CopyRef form = amt.tax > 0 ? calc.Ensure("USF6251") : calc.Form("USF6251");
+    if (form) {
+        Put(form, "LINE1", input.itemizes ? r.incomeAfterDeduction : r.adjustedGrossIncome);
+        Put(form, "MEDICAL", input.itemizes ? std::min(input.medicalDeduction,
+                                                        Whole(taxlaw::applyRate(std::max<Money>(r.adjustedGrossIncome, 0),
+                                                                                taxlaw::Rate{250})))
+                                            : 0);
+        Put(form, "TAXES", input.taxesDeduction);
+        Put(form, "MISC", input.miscellaneousDeduction);
+        Put(form, "LIMIT", -input.itemizedLimitReduction);
+        Put(form, "REFUND", -input.taxRefund);
+        Put(form, "AMTI", amt.alternativeMinimumTaxableIncome);
+        Put(form, "EXEMPTION", amt.exemption);
+        Put(form, "LINE30", amt.base);
+        Put(form, "TMT", amt.tentativeMinimumTax);
+        Put(form, "REGTAX", input.regularTax);
+        Put(form, "AMT", amt.tax);
+    }
+    return amt.tax;
+}
+
 }  // namespace
 
 // ---- Form 1040 -----------------------------------------------------------------------
@@ -559,6 +774,13 @@ FederalFigures ComputeForm1040(Calc& calc, CopyRef f) {
     const Money employeeExpenses = FillEmployeeExpenses(calc);
     const Money moving = FillMovingExpenses(calc);
     for (CopyRef misc : calc.Copies("USD1099MISC")) docs.withheld += misc.Amount("FEDWH");
+    for (CopyRef ssa : calc.Copies("USDSSA1099")) docs.withheld += ssa.Amount("FEDWH");
+    const SelfEmployment selfEmployment = FillScheduleSE(calc, f, in.status == FilingStatus::MarriedJoint);
+    Put(f, "SETAX", selfEmployment.tax);
+    Put(f, "HALFSE", selfEmployment.deduction);
+    Money advanceEic = 0;
+    for (const CopyRef& w2 : calc.Copies("USDW2")) advanceEic += w2.Amount("ADVEIC");
+    advanceEic = Put(f, "ADVEIC", Whole(advanceEic));
 
     FillScheduleB(calc, docs.interest, docs.ordinaryDividends);
     Money taxableInterest = docs.interest;
@@ -576,7 +798,7 @@ FederalFigures ComputeForm1040(Calc& calc, CopyRef f) {
     const Money pensionTaxable = Put(f, "PENSIONTAX", Whole(docs.pensionTaxable));
     const Money rental = Put(f, "SCHEINC", Whole(business.rentalAndK1));
     const Money farm = Put(f, "FARMINC", Whole(business.farm));
-    in.otherIncome = SumOf(f, {"STATEREFUND", "ALIMONY", "OTHGAINS", "UNEMP", "SOCSECTAX", "OTHERINC"}) +
+    in.otherIncome = SumOf(f, {"STATEREFUND", "ALIMONY", "OTHGAINS", "UNEMP", "OTHERINC"}) +
                      businessIncome + iraTaxable + pensionTaxable + rental + farm;
     in.capitalGainDistributions = docs.capitalGainDistributions;
     in.postMay5CapitalGainDistributions = docs.postMay5Distributions;
@@ -611,6 +833,15 @@ FederalFigures ComputeForm1040(Calc& calc, CopyRef f) {
     in.advanceChildTaxCreditReceived = f.Amount("ADVCTC");
     in.socialSecurityAndMedicareTaxes = docs.socialSecurityAndMedicare + f.Amount("HALFSE") + f.Amount("SSTIPS");
 
+    // Line 20b needs the other income and adjustments: one run without it.
+    in.alternativeMinimumTax = 0;
+    in.earnedIncomeCredit = 0;
+    {
+        const taxlaw::FederalResult withoutBenefits = taxlaw::ComputeFederal2003(in);
+        in.otherIncome += FillSocialSecurity(calc, f, in.status, withoutBenefits.totalIncome,
+                                             withoutBenefits.adjustments);
+    }
+
     // Schedule A's floors need AGI, which itemizing does not change: one run for AGI, then
     // the real one.
     taxlaw::FederalResult first = taxlaw::ComputeFederal2003(in);
@@ -619,6 +850,17 @@ FederalFigures ComputeForm1040(Calc& calc, CopyRef f) {
         in.itemizedDeductions = itemized.total;
         in.itemizedNotSubjectToLimit = itemized.notSubjectToLimit;
     }
+    figures.result = taxlaw::ComputeFederal2003(in);
+    // Then the alternative minimum tax (on the regular tax just figured) and the earned income
+    // credit (on AGI), and the last run with both.
+    const Money foreignTaxCredit = std::min(f.Amount("FTC"), figures.result.tax);
+    in.alternativeMinimumTax =
+        Put(f, "AMT", FillAlternativeMinimumTax(calc, in, figures.result, itemized.total, foreignTaxCredit));
+    const EicFigures eic = FillEarnedIncomeCredit(calc, figures.result, in.status, dependents.eicChildren,
+                                                  in.canBeClaimedAsDependent,
+                                                  figures.result.wages + businessIncome + farm - f.Amount("HALFSE"),
+                                                  advanceEic);
+    in.earnedIncomeCredit = Put(f, "EIC", eic.credit);
     figures.result = taxlaw::ComputeFederal2003(in);
     const taxlaw::FederalResult& r = figures.result;
     if (CopyRef a = calc.Form("USSCHA")) {
@@ -678,6 +920,11 @@ FederalFigures ComputeForm1040(Calc& calc, CopyRef f) {
     if (CopyRef audit = calc.Form("USFAudit")) {
         audit.SetInt("DEPNOSSN", dependents.withoutSsn);
         audit.SetInt("SALESOUTSIDE2003", gains.outside2003);
+        // An entered credit with investment income over the limit, children without months,
+        // advance payments without a credit to match.
+        audit.SetAmount("EICINVINC", in.earnedIncomeCredit > 0 && eic.investmentIncome > taxlaw::dollars(2'600) ? eic.investmentIncome : 0);
+        audit.SetInt("EICNOMONTHS", in.earnedIncomeCredit > 0 ? dependents.eicChildrenWithoutMonths : 0);
+        audit.SetChecked("ADVEICNOCREDIT", advanceEic > 0 && in.earnedIncomeCredit == 0);
     }
     return figures;
 }

@@ -5,5 +5,6 @@
 
 #include "California2003.h"
 #include "Federal2003.h"
+#include "FederalOther2003.h"
 #include "NewYork2003.h"
 #include "TaxLawCommon.h"

@@ -128,6 +128,65 @@ const std::vector<ReturnCase>& Cases() {
           {"CA:Deduction", 12'000}, {"CA:TaxableIncome", 88'000}, {"CA:Tax", 4'351}, {"CA:TotalTax", 4'187},
           {"CA:RefundOwe", -187}}},
 
+        {"head of household, two children: the earned income credit from the EIC Table",
+         {},
+         {"USF1040.HOH=1", "USDW2.WAGES=15000", "USDW2.FEDWH=300", "USDW2.ADVEIC=600",
+          "USWDEPEND.RELATIONSHIP=Son", "USWDEPEND.DOB=04/02/1995", "USWDEPEND.SSN=400-00-1001",
+          "USWDEPEND.MONTHS=12", "USWDEPEND,2.RELATIONSHIP=Daughter", "USWDEPEND,2.DOB=09/09/1998",
+          "USWDEPEND,2.SSN=400-00-1002", "USWDEPEND,2.MONTHS=12"},
+         // 15,000 - 7,000 - 9,150: no taxable income. 2003 EIC Table, 15,000-15,050, two
+         // children: 4,204 - 21.06% x (15,025 - 13,730) = 3,931. Form 8812: 10% x (15,000 -
+         // 10,500) = 450. Line 58 adds the 600 advance EIC of W-2 box 9 to the tax; payments
+         // 300 + 3,931 + 450 = 4,681; refund 4,081.
+         {{"AGI", 15'000}, {"EarnedIncomeCredit", 3'931}, {"TotalTax", 600}, {"TotalPayments", 4'681},
+          {"RefundOwe", 4'081}}},
+
+        {"single, Schedule C profit: Schedule SE and half of it",
+         {},
+         {"USF1040.SINGLE=1", "USSCHC.BUSNAME=Design", "USSCHC.GROSSRCPTS=40000", "USF1040.ESTPAY=8000"},
+         // Short Schedule SE: 40,000 x 92.35% = 36,940 x 15.3% = 5,651.82 -> 5,652; line 28
+         // 2,826; AGI 37,174; taxable 37,174 - 4,750 - 3,050 = 29,374, row 29,350-29,400 at
+         // 29,375: 3,910 + 25% x 975 = 4,153.75 -> 4,154. Total 9,806; owed 1,806.
+         {{"SETax", 5'652}, {"HalfSETax", 2'826}, {"AGI", 37'174}, {"Tax", 4'154}, {"TotalTax", 9'806},
+          {"RefundOwe", -1'806}}},
+
+        {"single, social security benefits and a pension",
+         {},
+         {"USF1040.SINGLE=1", "USF1040.TP65=1", "USDSSA1099.PAID=20400", "USDSSA1099.REPAID=400",
+          "USDSSA1099.FEDWH=1000", "USD1099R.GROSSDIST=30000", "USD1099R.FEDWH=2000"},
+         // Box 5: 20,400 - 400 = 20,000. Worksheet: 10,000 + 30,000 = 40,000, over 25,000 by
+         // 15,000: 4,500 + 85% x 6,000 = 9,600. AGI 39,600; taxable 39,600 - 5,900 - 3,050 =
+         // 30,650, row at 30,675: 3,910 + 25% x 2,275 = 4,478.75 -> 4,479. Owed 1,479.
+         {{"SocialSecurity", 20'000}, {"TaxableSocialSecurity", 9'600}, {"AGI", 39'600}, {"Tax", 4'479},
+          {"RefundOwe", -1'479}}},
+
+        {"married filing jointly, $200,000 of wages and $35,000 of taxes: alternative minimum tax",
+         {},
+         {"USF1040.MFJ=1", "USDW2.WAGES=200000", "USDW2.FEDWH=40000", "USSCHA.STATETAX=25000",
+          "USSCHA.REALESTATE=10000"},
+         // Schedule A 35,000 less 3% x 60,500 = 1,815: 33,185. Taxable 200,000 - 33,185 - 6,100
+         // = 160,715; Schedule Y-1: 22,282.50 + 28% x 46,065 = 35,180.70 -> 35,181. Form 6251:
+         // 166,815 + 35,000 - 1,815 = 200,000; exemption 58,000 - 12,500; 26% x 154,500 =
+         // 40,170; AMT 4,989. Total tax 40,170; owed 170.
+         {{"Deduction", 33'185}, {"TaxableIncome", 160'715}, {"Tax", 35'181}, {"AlternativeMinimumTax", 4'989},
+          {"TotalTax", 40'170}, {"RefundOwe", -170}}},
+
+        {"head of household, two children, investment income over $2,600: no earned income credit",
+         {},
+         {"USF1040.HOH=1", "USDW2.WAGES=15000", "USD1099INT.INTEREST=2700", "USWDEPEND.RELATIONSHIP=Son",
+          "USWDEPEND.DOB=04/02/1995", "USWDEPEND.SSN=400-00-1001", "USWDEPEND.MONTHS=12",
+          "USWDEPEND,2.RELATIONSHIP=Daughter", "USWDEPEND,2.DOB=09/09/1998", "USWDEPEND,2.SSN=400-00-1002",
+          "USWDEPEND,2.MONTHS=12"},
+         // Rule 6 of the line 63 instructions: investment income 2,700 is over 2,600.
+         {{"AGI", 17'700}, {"EarnedIncomeCredit", 0}}},
+
+        {"single without a child, 25 to 64: the credit without a qualifying child",
+         {},
+         {"USF1040.SINGLE=1", "USW1040SUPP.TPDOB=06/15/1970", "USDW2.WAGES=8000", "USDW2.FEDWH=100"},
+         // 8,000 - 4,750 - 3,050 = 200, row 200-225 at 212.50 x 10% = 21.25 -> 21. EIC Table,
+         // no children, 8,000-8,050: 381.735 - 7.65% x 1,785 = 245.18 -> 245. Refund 324.
+         {{"TaxableIncome", 200}, {"Tax", 21}, {"EarnedIncomeCredit", 245}, {"RefundOwe", 324}}},
+
         {"California: single, withholding from the California line only",
          {"CA"},
          {"USF1040.SINGLE=1", "USDW2.WAGES=40000", "USDW2.FEDWH=4000", "USDW2.STATE=CA", "USDW2.STATEWAGES=40000",
