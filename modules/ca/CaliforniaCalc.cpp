@@ -38,7 +38,13 @@ void Calculate(Calc& calc) {
     in.spouseIs65OrOlder = fed.spouseIs65OrOlder;
     in.dependents = fed.dependents;
     in.federalAdjustedGrossIncome = Put(f, "FEDAGI", fed.adjustedGrossIncome);
-    in.californiaSubtractions = f.Amount("SUBTRACTIONS");
+    // Schedule CA column B: what California does not tax of the federal income (2003 Schedule
+    // CA instructions, lines 8, 10, 19 and 20), and the user's other subtractions.
+    in.californiaSubtractions =
+        Put(f, "SUBTOTAL", Put(f, "REFUNDSUB", fed.stateRefund) + Put(f, "UNEMPSUB", fed.unemployment) +
+                               Put(f, "SSSUB", fed.taxableSocialSecurity) +
+                               Put(f, "USBONDSUB", taxlaw::roundToWholeDollars(fed.usBondInterest)) +
+                               f.Amount("SUBTRACTIONS"));
     in.californiaAdditions = f.Amount("ADDITIONS");
     in.earnedIncome = fed.earnedIncome;
     // California allows no deduction for state income taxes; everything else on the federal

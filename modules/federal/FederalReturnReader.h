@@ -3,10 +3,12 @@
 // beside the federal definitions so that a renamed federal field is renamed here too.
 
 #include <cctype>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "TaxLawCommon.h"
+#include "engine/TaxDate.h"
 #include "kit/ModuleKit.h"
 
 namespace tolvar::federal {
@@ -30,7 +32,28 @@ struct FederalFacts {
     Money itemizedBeforeLimit = 0;   // Schedule A total before the limit for higher incomes
     Money stateIncomeTaxes = 0;      // Schedule A line 5
     Money itemizedNotSubjectToLimit = 0;
+    Money itemizedAllowed = 0;       // Schedule A line 28, after the limit
+    bool federalItemizes = false;    // line 37 is Schedule A's, not the standard deduction
+    // Income a state may treat differently from the federal return.
+    Money taxableSocialSecurity = 0; // line 20b
+    Money stateRefund = 0;           // line 10
+    Money unemployment = 0;          // line 19
+    Money usBondInterest = 0;        // Forms 1099-INT, box 3
+    Money earnedIncomeCredit = 0;    // line 63
+    // Taxable pensions and IRA distributions (Forms 1099-R) of each spouse, and whether each
+    // was 59 1/2 or older by the end of 2003 (born before July 2, 1944).
+    Money pensionsOfYou = 0;
+    Money pensionsOfSpouse = 0;
+    bool youAre59Half = false;
+    bool spouseIs59Half = false;
 };
+
+// Born before July 2, 1944: 59 1/2 or older by December 31, 2003.
+inline bool BornBeforeJuly2Of1944(TaxDate born) {
+    std::optional<DateParts> parts = SplitDate(born);
+    if (!parts) return false;
+    return parts->year < 1944 || (parts->year == 1944 && (parts->month < 7 || (parts->month == 7 && parts->day < 2)));
+}
 
 inline FederalFacts ReadFederalFacts(const kit::ContractReader& federal) {
     FederalFacts facts;
@@ -55,6 +78,21 @@ inline FederalFacts ReadFederalFacts(const kit::ContractReader& federal) {
     facts.itemizedBeforeLimit = federal.Amount("USSCHA", "TOTALBEFORE");
     facts.stateIncomeTaxes = federal.Amount("USSCHA", "STATETAX");
     facts.itemizedNotSubjectToLimit = federal.Amount("USSCHA", "NOTSUBJ");
+    facts.itemizedAllowed = federal.Amount("USSCHA", "TOTAL");
+    facts.federalItemizes = facts.hasScheduleA && federal.Amount("USF1040", "DEDUCTION") != federal.Amount("USF1040", "STDDED");
+    facts.taxableSocialSecurity = federal.Amount("USF1040", "SOCSECTAX");
+    facts.stateRefund = federal.Amount("USF1040", "STATEREFUND");
+    facts.unemployment = federal.Amount("USF1040", "UNEMP");
+    for (int ordinal = 1; ordinal <= federal.CopyCount("USD1099INT"); ++ordinal) {
+        facts.usBondInterest += federal.Amount("USD1099INT", "USBOND", ordinal);
+    }
+    facts.earnedIncomeCredit = federal.Amount("USF1040", "EIC");
+    for (int ordinal = 1; ordinal <= federal.CopyCount("USD1099R"); ++ordinal) {
+        const Money taxable = federal.Amount("USD1099R", federal.Amount("USD1099R", "TAXABLE", ordinal) > 0 ? "TAXABLE" : "GROSSDIST", ordinal);
+        (federal.Checked("USD1099R", "SPOUSE", ordinal) ? facts.pensionsOfSpouse : facts.pensionsOfYou) += taxable;
+    }
+    facts.youAre59Half = BornBeforeJuly2Of1944(federal.Date("USW1040SUPP", "TPDOB"));
+    facts.spouseIs59Half = BornBeforeJuly2Of1944(federal.Date("USW1040SUPP", "SPDOB"));
     return facts;
 }
 

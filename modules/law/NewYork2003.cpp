@@ -228,7 +228,7 @@ NewYorkResult ComputeNewYork2003(const NewYorkInput& input) noexcept {
       r.federalAdjustedGrossIncome + r.newYorkAdditions - r.newYorkSubtractions;
 
   r.standardDeduction = newYorkStandardDeduction2003(input.status, input.canBeClaimedAsDependent);
-  if (input.itemizedDeductions.has_value()) {
+  if (input.itemizedDeductions.has_value() && input.itemizedFederally) {
     r.itemizedDeductions = roundToWholeDollars(std::max<Cents>(*input.itemizedDeductions, 0));
     r.itemizes = r.itemizedDeductions > r.standardDeduction;
   }
@@ -255,7 +255,15 @@ NewYorkResult ComputeNewYork2003(const NewYorkInput& input) noexcept {
   r.otherTaxes = roundToWholeDollars(std::max<Cents>(input.otherTaxes, 0));
   r.totalTax = r.taxAfterCredits + r.otherTaxes;
 
-  r.refundableCredits = roundToWholeDollars(std::max<Cents>(input.refundableCredits, 0));
+  // Form IT-215 for 2003: 30% of the federal earned income credit, less the household credit
+  // allowed on line 40; refundable.
+  r.earnedIncomeCredit = std::max<Cents>(
+      exactToWholeDollars(exactProduct(roundToWholeDollars(std::max<Cents>(input.federalEarnedIncomeCredit, 0)),
+                                       percent(30))) -
+          r.householdCredit,
+      0);
+  r.refundableCredits =
+      r.earnedIncomeCredit + roundToWholeDollars(std::max<Cents>(input.refundableCredits, 0));
   r.newYorkIncomeTaxWithheld = roundToWholeDollars(input.newYorkIncomeTaxWithheld);
   r.estimatedTaxPayments = roundToWholeDollars(input.estimatedTaxPayments);
   r.totalPayments = r.refundableCredits + r.newYorkIncomeTaxWithheld + r.estimatedTaxPayments;

@@ -63,6 +63,9 @@ struct NewYorkInput {
   Cents newYorkAdditions = 0;       // e.g. other states' bond interest
   Cents newYorkSubtractions = 0;    // e.g. taxable refunds, US bond interest, pension exclusion
   std::optional<Cents> itemizedDeductions;  // New York itemized deduction, already figured
+  // Someone who took the federal standard deduction must take New York's.
+  bool itemizedFederally = true;
+  Cents federalEarnedIncomeCredit = 0;  // Form 1040 line 63, for Form IT-215
   Cents otherNonrefundableCredits = 0;
   Cents otherTaxes = 0;
   Cents refundableCredits = 0;      // e.g. earned income credit, real property tax credit
@@ -88,7 +91,8 @@ struct NewYorkResult {
   Cents taxAfterCredits = 0;
   Cents otherTaxes = 0;
   Cents totalTax = 0;
-  Cents refundableCredits = 0;
+  Cents earnedIncomeCredit = 0;          // Form IT-215: 30% of the federal credit less line 40
+  Cents refundableCredits = 0;           // the earned income credit and the others
   Cents newYorkIncomeTaxWithheld = 0;
   Cents estimatedTaxPayments = 0;
   Cents totalPayments = 0;

@@ -14,6 +14,15 @@ namespace tolvar::newyork {
 using kit::Calc;
 using kit::CopyRef;
 
+namespace {
+
+Money Put(CopyRef& copy, std::string_view field, Money value) {
+    copy.SetAmount(field, value);
+    return copy.Amount(field);
+}
+
+}  // namespace
+
 void Calculate(Calc& calc) {
     CopyRef f = calc.Form("NYFIT201");
     if (!f) return;
@@ -28,8 +37,27 @@ void Calculate(Calc& calc) {
     in.federalAdjustedGrossIncome = fed.adjustedGrossIncome;
     in.householdCreditFederalAgi = fed.adjustedGrossIncome + f.Amount("SPOUSEAGI");
     in.newYorkAdditions = f.Amount("ADDITIONS");
-    in.newYorkSubtractions = f.Amount("SUBTRACTIONS");
-    if (f.IsSet("ITEMIZED")) in.itemizedDeductions = f.Amount("ITEMIZED");
+    // IT-201 lines 24 to 27: the state refund, U.S. bond interest, the pension and annuity
+    // exclusion (taxable pensions and IRA distributions, up to $20,000 for each spouse 59 1/2
+    // or older by the end of 2003) and taxable social security benefits; then the user's others.
+    const Money pensionExclusion =
+        (fed.youAre59Half ? std::min<Money>(fed.pensionsOfYou, taxlaw::dollars(20'000)) : 0) +
+        (fed.spouseIs59Half && fed.status == taxlaw::FilingStatus::MarriedJoint
+             ? std::min<Money>(fed.pensionsOfSpouse, taxlaw::dollars(20'000))
+             : 0);
+    in.newYorkSubtractions =
+        Put(f, "SUBTOTAL", Put(f, "REFUNDSUB", fed.stateRefund) +
+                               Put(f, "USBONDSUB", taxlaw::roundToWholeDollars(fed.usBondInterest)) +
+                               Put(f, "PENSIONSUB", taxlaw::roundToWholeDollars(pensionExclusion)) +
+                               Put(f, "SSSUB", fed.taxableSocialSecurity) + f.Amount("SUBTRACTIONS"));
+    // The New York itemized deduction: federal Schedule A (line 28) less state and local income
+    // taxes (line 5); only for someone who itemized on the federal return.
+    in.itemizedFederally = fed.federalItemizes;
+    const Money itemized = Put(f, "ITEMIZED", fed.federalItemizes ? std::max<Money>(fed.itemizedAllowed -
+                                                                                    fed.stateIncomeTaxes, 0)
+                                                                  : 0);
+    if (itemized > 0) in.itemizedDeductions = itemized;
+    in.federalEarnedIncomeCredit = fed.earnedIncomeCredit;
     in.otherNonrefundableCredits = f.Amount("OTHERCRED");
     in.otherTaxes = f.Amount("OTHERTAXES");
     in.refundableCredits = f.Amount("REFCREDITS");
@@ -59,6 +87,7 @@ void Calculate(Calc& calc) {
     f.SetAmount("HHCREDIT", r.householdCredit);
     f.SetAmount("TAXAFTERCRED", r.taxAfterCredits);
     f.SetAmount("TOTALTAX", r.totalTax);
+    f.SetAmount("NYEIC", r.earnedIncomeCredit);
     f.SetAmount("TOTALPAY", r.totalPayments);
     const Money overpaid = std::max<Money>(r.refundOrAmountOwed, 0);
     const Money owed = std::max<Money>(-r.refundOrAmountOwed, 0);

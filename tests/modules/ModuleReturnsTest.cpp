@@ -267,6 +267,37 @@ const std::vector<ReturnCase>& Cases() {
          {{"NY:Deduction", 6'500}, {"NY:TaxableIncome", 23'500}, {"NY:Tax", 1'214}, {"NY:HouseholdCredit", 10},
           {"NY:TotalTax", 1'204}, {"NY:RefundOwe", -4}}},
 
+        {"social security and a pension in California and New York: neither taxes the benefits",
+         {"CA", "NY"},
+         {"USF1040.SINGLE=1", "USF1040.TP65=1", "USW1040SUPP.TPDOB=01/01/1935", "USDSSA1099.PAID=20000",
+          "USD1099R.GROSSDIST=30000"},
+         // Federal AGI 30,000 + 9,600 taxable benefits = 39,600. California: Schedule CA line 20
+         // subtracts 9,600: 30,000 - 3,070 = 26,930, row at 26,900.50 = 825.63 -> 826, less
+         // personal and senior credits 164 = 662. New York: IT-201 line 27 subtracts 9,600 and
+         // line 26 excludes 20,000 of the pension (born before July 2, 1944): 10,000 - 7,500 =
+         // 2,500, row at 2,525 x 4% = 101; no household credit above 28,000 of federal AGI.
+         {{"AGI", 39'600}, {"CA:AGI", 30'000}, {"CA:Tax", 826}, {"CA:TotalTax", 662}, {"NY:AGI", 10'000},
+          {"NY:TaxableIncome", 2'500}, {"NY:TotalTax", 101}}},
+
+        {"New York: earned income credit and household credit, head of household",
+         {"NY"},
+         {"USF1040.HOH=1", "USDW2.WAGES=15000", "USWDEPEND.RELATIONSHIP=Son", "USWDEPEND.DOB=04/02/1995",
+          "USWDEPEND.SSN=400-00-1001", "USWDEPEND.MONTHS=12", "USWDEPEND,2.RELATIONSHIP=Daughter",
+          "USWDEPEND,2.DOB=09/09/1998", "USWDEPEND,2.SSN=400-00-1002", "USWDEPEND,2.MONTHS=12"},
+         // 15,000 - 10,500 - 2,000 = 2,500 x 4% at 2,525 = 101; household credit table 2 at
+         // 7,001-20,000: 60 + 2 x 15 = 90. Form IT-215: 30% x 3,931 = 1,179.30 -> 1,179, less
+         // the 90 household credit = 1,089, refundable. Refund 1,089 - 11 = 1,078.
+         {{"NY:Tax", 101}, {"NY:HouseholdCredit", 90}, {"NY:TotalTax", 11}, {"NY:TotalPayments", 1'089},
+          {"NY:RefundOwe", 1'078}}},
+
+        {"New York: itemized deduction from federal Schedule A without the state income tax",
+         {"NY"},
+         {"USF1040.MFJ=1", "USDW2.WAGES=100000", "USDW2.STATE=NY", "USDW2.STATEWH=5000", "USSCHA.STATETAX=6000",
+          "USSCHA.REALESTATE=8000", "USSCHA.HOMEMORT=10000"},
+         // Schedule A 24,000 less 6,000 of state income tax = 18,000, above 14,600. Taxable
+         // 82,000 on the schedule: 1,946 + 6.85% x 42,000 = 4,823. Refund 177.
+         {{"NY:Deduction", 18'000}, {"NY:TaxableIncome", 82'000}, {"NY:Tax", 4'823}, {"NY:RefundOwe", 177}}},
+
         {"California and New York together, federal figures unchanged",
          {"CA", "NY"},
          {"USF1040.SINGLE=1", "USDW2.WAGES=30000", "USDW2.FEDWH=3500", "USDW2.STATE=CA", "USDW2.STATEWH=700",

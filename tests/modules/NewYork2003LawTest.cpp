@@ -189,4 +189,30 @@ TEST(NewYork2003Return, HouseholdCreditLimitedToTax) {
   EXPECT_EQ(r.totalTax, 0);
 }
 
+TEST(NewYork2003Return, StandardDeductionWhenNotItemizedFederally) {
+  NewYorkInput input;
+  input.status = kSingle;
+  input.federalAdjustedGrossIncome = dollars(60'000);
+  input.itemizedDeductions = dollars(9'000);
+  input.itemizedFederally = false;
+  const NewYorkResult r = ComputeNewYork2003(input);
+  EXPECT_FALSE(r.itemizes);
+  EXPECT_EQ(r.deduction, dollars(7'500));
+}
+
+TEST(NewYork2003Return, EarnedIncomeCreditIsThirtyPercentLessTheHouseholdCredit) {
+  NewYorkInput input;
+  input.status = kJoint;
+  input.federalExemptions = 5;
+  input.federalAdjustedGrossIncome = dollars(16'000);
+  input.federalEarnedIncomeCredit = dollars(4'000);
+  const NewYorkResult r = ComputeNewYork2003(input);
+  // Form IT-215: 30% x 4,000 = 1,200 less the 57 household credit allowed = 1,143.
+  EXPECT_EQ(r.earnedIncomeCredit, dollars(1'143));
+  EXPECT_EQ(r.refundOrAmountOwed, dollars(1'143));
+  // A small federal credit does not go below zero: 30% x 150 = 45 < 57.
+  input.federalEarnedIncomeCredit = dollars(150);
+  EXPECT_EQ(ComputeNewYork2003(input).earnedIncomeCredit, 0);
+}
+
 }  // namespace
