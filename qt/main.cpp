@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QScreen>
+#include <QStackedWidget>
 #include <QTimer>
 
 #include <cstdio>
@@ -15,14 +16,18 @@
 #include <string>
 #include <vector>
 
+#include "FormsView.h"
 #include "InterviewView.h"
+#include "TaxSummaryDialog.h"
 #include "MainWindow.h"
 #include "QtSettings.h"
 #include "QtUi.h"
 #include "app/AppSettings.h"
 #include "app/CommandLine.h"
+#include "app/FormsSide.h"
 #include "app/TaxApp.h"
 #include "file/ReturnRecords.h"
+#include "file/TaxDoc.h"
 #include "platform/AppPaths.h"
 
 namespace {
@@ -73,16 +78,45 @@ int main(int argc, char** argv) {
     options.paths = tolvar::AppPaths::Defaults();
     options.productProfilePath = productProfilePath;
     tolvar::CTaxApp app(settings, productProfile, ui, options);
+    // Read before start-up: starting a new return says "Interview" again.
+    const bool formsLast = app.GetSettings().LastViewOpened() == "Formview";
     if (!app.InitInstance(commandLine, MainWindow::ScreenInfoOf(QGuiApplication::primaryScreen()))) return 1;
 
     MainWindow window(app, ui);
     ui.SetParent(&window);
-    // The interview view takes the central area; every click on it brings the window along.
+    // The interview view and the forms view share the central area; every click on either
+    // brings the window along.
+    auto* views = new QStackedWidget(&window);
+    views->setObjectName("CentralViews");
+    InterviewView* interview = nullptr;
     if (tolvar::CTaxView* core = app.View()) {
-        auto* view = new InterviewView(*core, ui, &window);
-        view->SetAfterAction([&window] { window.RefreshFromCore(); });
-        window.SetCentralView(view);
+        interview = new InterviewView(*core, ui, views);
+        interview->SetAfterAction([&window] { window.RefreshFromCore(); });
+        views->addWidget(interview);
     }
+    if (tolvar::FormsSide* forms = app.Forms()) {
+        auto* formsView = new FormsView(forms->View(), ui, views);
+        formsView->SetAfterAction([&window] { window.RefreshFromCore(); });
+        formsView->SetDetailsFile([&app]() -> tolvar::CDataFile* {
+            return app.Document() ? &app.Document()->GetReturnFile() : nullptr;
+        });
+        formsView->SetCommandRunner([&window](int id) { window.RunCommand(id); });
+        views->addWidget(formsView);
+        forms->SetSwitcher([views, interview, formsView](tolvar::FrameViewKind kind) {
+            QWidget* shown = kind == tolvar::FrameViewKind::Forms ? static_cast<QWidget*>(formsView) : interview;
+            if (!shown) return;
+            views->setCurrentWidget(shown);
+            if (shown == formsView) formsView->Refresh();
+            else interview->Refresh();
+        });
+        forms->SetCommitEdit([formsView] { return formsView->CommitEdit(); });
+        forms->SetSummaryDialog([&app, &ui, &window](int module) {
+            TaxSummaryDialog dialog(app.Modules(), ui, module, &window);
+            dialog.exec();
+        });
+        if (formsLast) forms->ShowForms();
+    }
+    window.SetCentralView(views);
     window.ShowAsStartupSays();
 
     if (!commandLine.screenshotPath.empty()) {

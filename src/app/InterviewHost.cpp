@@ -2,6 +2,7 @@
 
 #include "app/CommandRouter.h"
 #include "app/Commands.h"
+#include "app/FormsSide.h"
 #include "file/ModuleSet.h"
 #include "file/TaxDoc.h"
 #include "interview/TaxView.h"
@@ -65,7 +66,18 @@ FormMgr* InterviewHost::ModuleForCode(const std::string& code) {
     return module ? module->GetFormMgr() : nullptr;
 }
 
-void InterviewHost::ShowFormCopy(FormMgr&, int, int) { Later("Opening a form from a page", "The forms view"); }
+void InterviewHost::ShowFormCopy(FormMgr& module, int form, int copy) {
+    if (!forms_ || !forms_->ShowFormCopy(module, form, copy)) Later("Opening a form from a page", "The forms view");
+}
+
+void InterviewHost::ShowFormsExplorer() {
+    // The forms explorer comes later; until then the forms view opens on its form.
+    if (!forms_ || !forms_->ShowForms()) TaxViewHost::ShowFormsExplorer();
+}
+
+void InterviewHost::LeaveInterview() {
+    if (!forms_ || !forms_->ShowForms()) TaxViewHost::LeaveInterview();
+}
 
 // ---- FrameView
 

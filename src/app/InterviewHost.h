@@ -22,6 +22,7 @@ namespace tolvar {
 class CommandRouter;
 class CTaxDoc;
 class CTaxView;
+class FormsSide;
 class ModuleSet;
 class Settings;
 class Shell;
@@ -34,6 +35,8 @@ public:
 
     void SetView(CTaxView* view) { view_ = view; }
     void SetDocument(CTaxDoc* doc) { doc_ = doc; }
+    // The forms view, which "Go to the Forms", taxform: links and leaving the interview open.
+    void SetForms(FormsSide* forms) { forms_ = forms; }
     // Web and mail links go to the desktop through this; none: they do nothing.
     void SetShell(Shell* shell) { shell_ = shell; }
 
@@ -45,6 +48,8 @@ public:
     void RunFrameCommand(int id) override;
     bool SaveReturn() override;
     void SetModified() override;
+    void ShowFormsExplorer() override;
+    void LeaveInterview() override;
     void FollowLink(CHTMLWnd& page, const std::string& target) override;
 
     // FrameView
@@ -71,6 +76,7 @@ private:
     AppPaths paths_;
     CTaxDoc* doc_ = nullptr;
     CTaxView* view_ = nullptr;
+    FormsSide* forms_ = nullptr;
     Shell* shell_ = nullptr;
     std::unique_ptr<CLinkHandler> links_;
     int resets_ = 0;

@@ -102,7 +102,9 @@ std::string CMainFrame::WindowTitle() const {
 std::vector<std::string> CMainFrame::StatusPanes() const {
     std::string path;
     if (doc_) path = doc_->IsUntitled() ? std::string(CTaxDoc::kUntitled) : doc_->GetPathName();
-    return {"Ready", path, "Interview", settings_.AutoSave() ? "AutoSave" : "",
+    ViewStatus status = viewStatus_ ? viewStatus_() : ViewStatus{};
+    if (status.message.empty()) status.message = "Ready";
+    return {status.message, path, status.view, settings_.AutoSave() ? "AutoSave" : "",
             settings_.AutoBackup() ? "Auto-Backup" : ""};
 }
 

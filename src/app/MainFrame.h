@@ -5,6 +5,7 @@
 // FrameHost, the few things the rules need to ask of a real window.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -114,6 +115,13 @@ public:
     // The five panes: the message, the open return, the view, and the AutoSave and
     // Auto-Backup indicators.
     std::vector<std::string> StatusPanes() const;
+    // The view the frame shows names the third pane and may give the first its message (the
+    // forms view: the current field's state).
+    struct ViewStatus {
+        std::string view = "Interview";
+        std::string message;
+    };
+    void SetViewStatus(std::function<ViewStatus()> source) { viewStatus_ = std::move(source); }
     static constexpr int kWidePane = 1;        // the second pane is seven times the standard width
     static constexpr int kWidePaneFactor = 7;
 
@@ -147,6 +155,7 @@ private:
     bool statusBarVisible_ = false;
     SecondaryToolbar secondaryToolbar_ = SecondaryToolbar::Interview;
     std::vector<Menu> menus_;
+    std::function<ViewStatus()> viewStatus_;
 };
 
 }  // namespace tolvar

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/FormsSide.h"
 #include "app/InterviewHost.h"
 #include "file/HistoryRecords.h"
 #include "file/TaxDoc.h"
@@ -29,9 +30,14 @@ CTaxApp::CTaxApp(Settings& settings, Settings& productProfile, Ui& ui, AppOption
 CTaxApp::~CTaxApp() {
     frame_.SetView(nullptr);
     frame_.SetDocument(nullptr);
+    frame_.SetViewStatus({});
+    if (forms_) forms_->SetDocument(nullptr);
     doc_.reset();
     // The view's pages and history refer to the modules' forms.
     view_.reset();
+    // After the interview view, which says "Interview" as it goes.
+    if (forms_) forms_->OnDestroy();
+    forms_.reset();
     modules_.UnloadModules();
 }
 
@@ -60,7 +66,8 @@ bool CTaxApp::OpenFirstReturn(const std::string& commandLinePath) {
 }
 
 void CTaxApp::ReturnMayHaveChanged() {
-    if (viewHost_) viewHost_->ReturnChanged();
+    const bool changed = viewHost_ && viewHost_->ReturnChanged();
+    if (forms_ && (changed || !viewHost_)) forms_->ReturnChanged();
 }
 
 bool CTaxApp::InitInstance(const CommandLine& commandLine, const ScreenInfo& screen) {
@@ -97,6 +104,10 @@ bool CTaxApp::InitInstance(const CommandLine& commandLine, const ScreenInfo& scr
         doc_ = std::make_unique<CTaxDoc>(modules_, ui_, settings_.Raw(), std::move(docOptions));
         frame_.SetDocument(doc_.get());
         if (viewHost_) viewHost_->SetDocument(doc_.get());
+        forms_ = std::make_unique<FormsSide>(modules_, settings_, ui_, frame_);
+        forms_->SetDocument(doc_.get());
+        if (viewHost_) viewHost_->SetForms(forms_.get());
+        frame_.SetViewStatus([this] { return CMainFrame::ViewStatus{forms_->ViewName(), forms_->StatusMessage()}; });
         RegisterCommands();
 
         // 6.
@@ -196,15 +207,21 @@ void CTaxApp::RegisterCommands() {
 }
 
 void CTaxApp::RegisterViewCommands() {
-    if (!view_) return;
+    if (!view_) {
+        if (forms_) forms_->RegisterCommands(commands_, {});
+        return;
+    }
     CTaxView& view = *view_;
-    auto add = [this](int id, std::function<void()> run) { commands_.Register(id, {std::move(run), {}, {}}); };
+    // The interview's commands leave the forms view first, committing its field.
+    auto add = [this](int id, std::function<void()> run) {
+        commands_.Register(id, {forms_->LeavingForms(std::move(run)), {}, {}});
+    };
     add(cmd::kFedQnA, [&view] { view.RunStep(3); });
     add(cmd::kFedLifeEvents, [&view] { view.RunStep(2); });
     add(cmd::kFedAlerts, [&view] { view.RunStep(5); });
     add(cmd::kStateQnA, [&view] { view.RunStep(4); });
     add(cmd::kViewHomePage, [&view] { view.StartScript(CTaxView::kStartScript); });
-    add(cmd::kLineItemDetails, [&view] { view.LineItemDetails(); });
+    forms_->RegisterCommands(commands_, [&view] { view.LineItemDetails(); });
 }
 
 }  // namespace tolvar

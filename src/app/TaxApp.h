@@ -27,6 +27,7 @@ namespace tolvar {
 
 class CTaxDoc;
 class CTaxView;
+class FormsSide;
 class HistoryStore;
 class InterviewHost;
 class Settings;
@@ -69,6 +70,8 @@ public:
     CTaxDoc* Document() { return doc_.get(); }
     // The interview view of the frame; null before start-up, or when another history was given.
     CTaxView* View() { return view_.get(); }
+    // The forms view and which view the frame shows; null before start-up.
+    FormsSide* Forms() { return forms_.get(); }
     ModuleSet& Modules() { return modules_; }
     CommandRouter& Commands() { return commands_; }
     AppSettings& GetSettings() { return settings_; }
@@ -98,6 +101,7 @@ private:
     ModuleSet modules_;
     std::unique_ptr<InterviewHost> viewHost_;
     std::unique_ptr<CTaxView> view_;
+    std::unique_ptr<FormsSide> forms_;
     std::unique_ptr<CTaxDoc> doc_;
     bool autoSaveAllowed_ = true;
     ScreenInfo screen_;

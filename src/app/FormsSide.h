@@ -1,0 +1,76 @@
+#pragma once
+// The forms side of the main frame: the forms view (CFormsView) beside the interview view,
+// which of the two the frame shows, and the commands of direct entry (Federal > Forms, the Edit
+// menu's field commands, copies, the tax summary). Switching back to the interview commits the
+// field being edited first; a refused commit keeps the user on the form.
+//
+// What needs a window (the widgets, the summary dialog) is handed in by the Qt side as plain
+// functions, so that the rules here run in tests without one.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "forms/FormsView.h"
+
+namespace tolvar {
+
+class AppSettings;
+class CMainFrame;
+class CommandRouter;
+class CTaxDoc;
+class ModuleSet;
+class Ui;
+
+enum class FrameViewKind { Interview, Forms };
+
+class FormsSide {
+public:
+    FormsSide(ModuleSet& modules, AppSettings& settings, Ui& ui, CMainFrame& frame);
+    ~FormsSide();
+
+    CFormsView& View() { return *view_; }
+    FrameViewKind Active() const { return active_; }
+    void SetDocument(CTaxDoc* doc);
+
+    // The Qt side: shows the widget of a view.
+    void SetSwitcher(std::function<void(FrameViewKind)> switcher) { switcher_ = std::move(switcher); }
+    // The Qt side: commits the field being edited; false when the commit was refused.
+    void SetCommitEdit(std::function<bool()> commit) { commitEdit_ = std::move(commit); }
+    // The Qt side: the "Tax Summary" dialog, opened for a module number.
+    void SetSummaryDialog(std::function<void(int)> show) { summary_ = std::move(show); }
+
+    // Shows the forms view with what it showed last (copy 1 of Form 1040 at first).
+    bool ShowForms();
+    // Shows one copy (identity; 0 the first) in the forms view.
+    bool ShowFormCopy(int module, int form, int copyNumber);
+    bool ShowFormCopy(FormMgr& module, int form, int copyNumber);
+    // Back to the interview, committing the field first. False when the user stays.
+    bool ShowInterview();
+    // The status bar's message pane: the field state while the forms view shows.
+    std::string StatusMessage() const;
+    const char* ViewName() const { return active_ == FrameViewKind::Forms ? "Forms" : "Interview"; }
+
+    // A return was opened or started.
+    void ReturnChanged();
+    // The program ends; the view's last words.
+    void OnDestroy();
+
+    // The commands of direct entry. interviewDetails runs "Add Line Item Details" while the
+    // interview shows; interviewRun wraps the interview's commands so they leave the forms first.
+    void RegisterCommands(CommandRouter& commands, std::function<void()> interviewDetails);
+    // Wraps a command that belongs to the interview: the forms view is left first.
+    std::function<void()> LeavingForms(std::function<void()> run);
+
+private:
+    ModuleSet& modules_;
+    AppSettings& settings_;
+    CMainFrame& frame_;
+    std::unique_ptr<CFormsView> view_;
+    FrameViewKind active_ = FrameViewKind::Interview;
+    std::function<void(FrameViewKind)> switcher_;
+    std::function<bool()> commitEdit_;
+    std::function<void(int)> summary_;
+};
+
+}  // namespace tolvar
