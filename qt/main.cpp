@@ -97,9 +97,7 @@ int main(int argc, char** argv) {
     if (tolvar::FormsSide* forms = app.Forms()) {
         auto* formsView = new FormsView(forms->View(), ui, views);
         formsView->SetAfterAction([&window] { window.RefreshFromCore(); });
-        formsView->SetDetailsFile([&app]() -> tolvar::CDataFile* {
-            return app.Document() ? &app.Document()->GetReturnFile() : nullptr;
-        });
+        formsView->SetDetailsFile([&app]() -> tolvar::CDataFile* { return app.Modules().GetReturnFile(); });
         formsView->SetCommandRunner([&window](int id) { window.RunCommand(id); });
         views->addWidget(formsView);
         forms->SetSwitcher([views, interview, formsView](tolvar::FrameViewKind kind) {

@@ -878,18 +878,22 @@ FederalFigures ComputeForm1040(Calc& calc, CopyRef f) {
     Put(f, "LINE38", r.incomeAfterDeduction);
     Put(f, "EXEMPTAMT", r.exemptionDeduction);
     Put(f, "TAXABLEINC", r.taxableIncome);
-    Put(f, "TAX", r.tax);
+    // An overridden line 41 carries down the form: line 43 adds line 42 to it, line 54 takes the
+    // credits of line 53 off (never below zero), line 60 adds the other taxes of lines 55-59.
+    const Money taxShown = Put(f, "TAX", r.tax);
     const char* method = r.taxableIncome <= 0            ? ""
                          : r.usedCapitalGainRates && r.maximumRateTax.tax < r.regularTax
                              ? (figures.usesScheduleD ? "Schedule D, Part IV" : "Qualified Dividends and Capital Gain Tax Worksheet")
                          : r.taxableIncome < taxlaw::dollars(100'000) ? "Tax Table"
                                                                         : "Tax Rate Schedules";
     f.SetText("TAXMETHOD", method);
-    Put(f, "LINE43", r.taxBeforeCredits);
+    const Money line43 = Put(f, "LINE43", r.taxBeforeCredits + (taxShown - r.tax));
     Put(f, "CTC", r.childTaxCredit);
-    Put(f, "TOTALCRED", r.totalCredits);
-    Put(f, "LINE54", r.taxAfterCredits);
-    const Money totalTax = Put(f, "TOTALTAX", r.totalTax);
+    const Money credits = Put(f, "TOTALCRED", r.totalCredits);
+    const Money line54 = Put(f, "LINE54", line43 == r.taxBeforeCredits && credits == r.totalCredits
+                                              ? r.taxAfterCredits
+                                              : std::max<Money>(line43 - credits, 0));
+    const Money totalTax = Put(f, "TOTALTAX", r.totalTax + (line54 - r.taxAfterCredits));
     Put(f, "ACTC", r.additionalChildTaxCredit);
     const Money payments = Put(f, "TOTALPAY", r.totalPayments);
 

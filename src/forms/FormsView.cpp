@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/TaxModule.h"
+#include "file/DataFile.h"
 #include "file/ModuleSet.h"
 #include "file/TaxDoc.h"
 #include "forms/LineItemDetails.h"
@@ -377,8 +378,8 @@ void CFormsView::ClearOverride() {
     field->ClearFlags(kFieldOverridden | kFieldChangedByUser);
     field->Commit();  // the module puts its value back
     SetModified();
+    // Back on the field, which is calculated again: selected, not typed into.
     FieldCommitted();
-    BeginEdit(CurrentField());
 }
 
 bool CFormsView::CanMarkEstimate() const {
@@ -423,9 +424,9 @@ void CFormsView::LineItemDetails() {
         return;
     }
     copy->SetCopyFlags(kCopyChangedByUser);
-    if (field->GetKind() == kFieldMoney && doc_) {
+    if (field->GetKind() == kFieldMoney && modules_.GetReturnFile()) {
         const std::optional<Money> total =
-            CLineItemDetails::StoredTotal(doc_->GetReturnFile(), LineItemKeysFor(*mgr, *copy, *field));
+            CLineItemDetails::StoredTotal(*modules_.GetReturnFile(), LineItemKeysFor(*mgr, *copy, *field));
         if (field->HasFlag(kFieldCalculated) && !field->HasFlag(kFieldCalcOpen) && total)
             field->SetFlags(kFieldOverridden);
         if (total) {
