@@ -76,6 +76,7 @@ struct DependentCount {
     int withoutSsn = 0;
     int eicChildren = 0;            // qualifying children for the earned income credit
     int eicChildrenWithoutMonths = 0;
+    int under13 = 0;                // qualifying persons for the child and dependent care credit
 };
 
 // 2003 Form 1040 instructions, line 63, rules 8 to 10 (Step 4 of the EIC checklist): a son,
@@ -115,6 +116,7 @@ DependentCount FillDependents(Calc& calc) {
         dependent.SetChecked("CTCQUAL", qualifies);
         // The box is open to the user's judgment through an override.
         if (dependent.Checked("CTCQUAL")) ++count.qualifyingChildren;
+        if (age >= 0 && age < 13) ++count.under13;
         bool noMonths = false;
         dependent.SetChecked("EICQUAL", EicQualifyingChild(dependent, relation, age, born ? born->year : 0, &noMonths));
         if (dependent.Checked("EICQUAL")) {
@@ -733,6 +735,111 @@ Money FillAlternativeMinimumTax(Calc& calc, const taxlaw::FederalInput& in, cons
     return amt.tax;
 }
 
+// ---- IRA deduction and credits -------------------------------------------------------
+
+// Born before 1954: 50 or older by the end of 2003.
+bool FiftyOrOlder(TaxDate born) {
+    std::optional<DateParts> parts = SplitDate(born);
+    return parts && parts->year < 1954;
+}
+
+// Line 24 for each spouse: a Form W-2 with box 13 "Retirement plan" checked means covered.
+// Compensation is wages and net self-employment earnings; a joint return pools it.
+Money FillIraDeduction(Calc& calc, CopyRef& f, FilingStatus status, Money magi, Money wages, Money selfEmployment) {
+    if (!f.IsSet("IRACONTRIB") && !f.IsSet("SPIRACONTRIB")) return Put(f, "IRADED", 0);
+    bool covered[2] = {false, false};
+    const bool joint = status == FilingStatus::MarriedJoint;
+    for (const CopyRef& w2 : calc.Copies("USDW2")) {
+        const int person = joint && w2.Checked("SPOUSE") ? 1 : 0;
+        covered[person] = covered[person] || w2.Checked("RETPLAN");
+    }
+    CopyRef supplement = calc.Form("USW1040SUPP");
+    const Money compensation = std::max<Money>(wages + selfEmployment + f.Amount("ALIMONY"), 0);
+    Money total = 0;
+    for (int person = 0; person < (joint ? 2 : 1); ++person) {
+        taxlaw::IraDeductionInput input;
+        input.status = status;
+        input.contributions = f.Amount(person == 0 ? "IRACONTRIB" : "SPIRACONTRIB");
+        // Each spouse's own compensation, or the pool less what the other spouse deducts.
+        input.compensation = joint ? compensation - total : compensation;
+        input.fiftyOrOlder = FiftyOrOlder(supplement.Date(person == 0 ? "TPDOB" : "SPDOB"));
+        input.coveredByPlan = covered[person];
+        input.spouseCoveredByPlan = joint && covered[1 - person];
+        input.modifiedAgi = magi;
+        total += taxlaw::federalIraDeduction2003(input);
+    }
+    return Put(f, "IRADED", total);
+}
+
+// Lines 45 to 48, each limited to what line 43 leaves after the credits before it.
+Money FillCredits(Calc& calc, CopyRef& f, const DependentCount& dependents, const taxlaw::FederalResult& r,
+                  Money alternativeMinimumTax) {
+    const FilingStatus status = FilingStatusOf(f);
+    const bool joint = status == FilingStatus::MarriedJoint;
+    Money left = std::max<Money>(r.tax + alternativeMinimumTax, 0);
+    auto take = [&](const char* field, Money credit) {
+        const Money allowed = Put(f, field, std::min(std::max<Money>(credit, 0), left));
+        left = std::max<Money>(left - allowed, 0);
+        return allowed;
+    };
+    // Line 44 stays as the user entered it; it comes off first.
+    const Money foreign = std::min(std::max<Money>(f.Amount("FTC"), 0), left);
+    left -= foreign;
+
+    // Form 2441: qualifying persons are dependents under 13 at the end of 2003.
+    f.SetInt("CAREPERSONS", dependents.under13);
+    Money earned[2] = {0, 0};
+    Money benefits = 0;
+    for (const CopyRef& w2 : calc.Copies("USDW2")) {
+        earned[joint && w2.Checked("SPOUSE") ? 1 : 0] += w2.Amount("WAGES");
+        benefits += w2.Amount("DEPCARE");
+    }
+    for (const CopyRef& c : calc.Copies("USSCHC")) earned[joint && c.Checked("SPOUSE") ? 1 : 0] += c.Amount("NETPROFIT");
+    taxlaw::ChildCareInput care;
+    care.status = status;
+    care.qualifyingPersons = static_cast<int>(f.Int("CAREPERSONS"));
+    care.expenses = f.Amount("CAREEXP");
+    care.dependentCareBenefits = benefits;
+    care.earnedIncome = earned[0];
+    care.spouseEarnedIncome = earned[1];
+    care.adjustedGrossIncome = r.adjustedGrossIncome;
+    const Money childCare = take("CHILDCARE", taxlaw::federalChildCareCredit2003(care).credit);
+
+    // Schedule R: nontaxable social security benefits reduce the amount.
+    const int over65 = (f.Checked("TP65") ? 1 : 0) + (joint && f.Checked("SP65") ? 1 : 0);
+    const Money elderly = take("ELDERLY", taxlaw::federalElderlyCredit2003(
+                                              status, over65, f.Amount("SOCSEC") - f.Amount("SOCSECTAX"),
+                                              r.adjustedGrossIncome));
+
+    // Form 8863, one copy per student.
+    Money hope = 0, lifetime = 0;
+    for (CopyRef student : calc.Copies("USF8863")) {
+        const Money credit = student.Checked("HOPE") ? taxlaw::federalHopeCreditForStudent2003(student.Amount("EXPENSES")) : 0;
+        Put(student, "HOPECREDIT", credit);
+        hope += credit;
+        if (!student.Checked("HOPE")) lifetime += student.Amount("EXPENSES");
+    }
+    const Money education =
+        take("EDUCRED", taxlaw::federalEducationCredit2003(status, hope, lifetime, r.adjustedGrossIncome));
+
+    // Form 8880: IRA contributions and elective deferrals (W-2 box 12 codes D to H and S), for
+    // someone not claimed as a dependent.
+    Money contributions[2] = {f.Amount("IRACONTRIB"), f.Amount("SPIRACONTRIB")};
+    for (const CopyRef& w2 : calc.Copies("USDW2")) {
+        for (int line = 0; line < 4; ++line) {
+            const std::string code = Upper(w2.Text("BOX12CODE", line));
+            if (code == "D" || code == "E" || code == "F" || code == "G" || code == "H" || code == "S") {
+                contributions[joint && w2.Checked("SPOUSE") ? 1 : 0] += w2.Amount("BOX12AMT", line);
+            }
+        }
+    }
+    const Money savers = take("SAVERS", f.Checked("TPDEPENDENT") ? 0
+                                                                  : taxlaw::federalSaversCredit2003(
+                                                                        status, contributions[0], contributions[1],
+                                                                        r.adjustedGrossIncome));
+    return foreign + childCare + elderly + education + savers;
+}
+
 }  // namespace
 
 // ---- Form 1040 -----------------------------------------------------------------------
@@ -798,8 +905,18 @@ FederalFigures ComputeForm1040(Calc& calc, CopyRef f) {
     const Money pensionTaxable = Put(f, "PENSIONTAX", Whole(docs.pensionTaxable));
     const Money rental = Put(f, "SCHEINC", Whole(business.rentalAndK1));
     const Money farm = Put(f, "FARMINC", Whole(business.farm));
+    // Form 8814: a child's interest and dividends over $1,500 join line 21; the tax on the
+    // first $1,500 over $750 joins line 41.
+    Money childIncome = 0, childTax = 0;
+    for (CopyRef form : calc.Copies("USF8814")) {
+        const taxlaw::Form8814Result child =
+            taxlaw::federalForm8814_2003(form.Amount("INTEREST"), form.Amount("ORDDIV"), form.Amount("CGDIST"));
+        childIncome += Put(form, "INCLUDED", child.includedIncome);
+        childTax += Put(form, "TAX", child.tax);
+    }
+    in.form8814Tax = Put(f, "F8814TAX", childTax);
     in.otherIncome = SumOf(f, {"STATEREFUND", "ALIMONY", "OTHGAINS", "UNEMP", "OTHERINC"}) +
-                     businessIncome + iraTaxable + pensionTaxable + rental + farm;
+                     Put(f, "F8814INC", childIncome) + businessIncome + iraTaxable + pensionTaxable + rental + farm;
     in.capitalGainDistributions = docs.capitalGainDistributions;
     in.postMay5CapitalGainDistributions = docs.postMay5Distributions;
     in.qualifiedFiveYearGainDistributions = docs.fiveYearDistributions;
@@ -817,8 +934,21 @@ FederalFigures ComputeForm1040(Calc& calc, CopyRef f) {
     // Adjustments, lines 23 to 32a.
     Put(f, "MOVING", Whole(moving));
     Put(f, "EARLYWD", Whole(docs.earlyWithdrawalPenalty));
-    in.adjustments = SumOf(f, {"EDUCATOR", "IRADED", "STUDENTLOAN", "TUITION", "MOVING", "HALFSE", "SEHEALTH",
-                               "SEPLAN", "EARLYWD", "ALIMONYPD"});
+    in.adjustments = SumOf(f, {"EDUCATOR", "TUITION", "MOVING", "HALFSE", "SEHEALTH", "SEPLAN", "EARLYWD",
+                               "ALIMONYPD"});
+    {
+        // The IRA deduction on modified AGI without it (nor lines 25 and 26), then the student
+        // loan interest deduction on modified AGI after it (without line 26).
+        in.alternativeMinimumTax = 0;
+        in.earnedIncomeCredit = 0;
+        const Money magi = taxlaw::ComputeFederal2003(in).adjustedGrossIncome + f.Amount("TUITION");
+        const Money ira = FillIraDeduction(calc, f, in.status, magi, in.wages, businessIncome + farm -
+                                                                                          f.Amount("HALFSE"));
+        const Money studentLoan =
+            Put(f, "STUDENTLOAN", taxlaw::federalStudentLoanInterestDeduction2003(
+                                      in.status, f.Amount("STUDENTLOANINT"), magi - ira, in.canBeClaimedAsDependent));
+        in.adjustments += ira + studentLoan;
+    }
 
     // Tax, credits and payments.
     in.alternativeMinimumTax = f.Amount("AMT");
@@ -861,6 +991,7 @@ FederalFigures ComputeForm1040(Calc& calc, CopyRef f) {
                                                   figures.result.wages + businessIncome + farm - f.Amount("HALFSE"),
                                                   advanceEic);
     in.earnedIncomeCredit = Put(f, "EIC", eic.credit);
+    in.creditsBeforeChildTaxCredit = FillCredits(calc, f, dependents, figures.result, in.alternativeMinimumTax);
     figures.result = taxlaw::ComputeFederal2003(in);
     const taxlaw::FederalResult& r = figures.result;
     if (CopyRef a = calc.Form("USSCHA")) {

@@ -411,6 +411,7 @@ FederalResult ComputeFederal2003(const FederalInput& input) noexcept {
     r.usedCapitalGainRates = true;
     r.tax = r.maximumRateTax.tax;
   }
+  r.tax += roundToWholeDollars(std::max<Cents>(input.form8814Tax, 0));
   r.alternativeMinimumTax = roundToWholeDollars(std::max<Cents>(input.alternativeMinimumTax, 0));
   r.taxBeforeCredits = r.tax + r.alternativeMinimumTax;
 

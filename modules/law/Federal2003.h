@@ -198,6 +198,7 @@ struct FederalInput {
   Cents adjustments = 0;           // lines 23–33a
   std::optional<Cents> itemizedDeductions;  // Schedule A total before the overall limit
   Cents itemizedNotSubjectToLimit = 0;      // medical, investment interest, casualty, gambling
+  Cents form8814Tax = 0;                    // part of line 41: Form(s) 8814, line 10
   Cents alternativeMinimumTax = 0;          // line 42, figured elsewhere
   Cents creditsBeforeChildTaxCredit = 0;    // lines 44–48
   Cents otherCredits = 0;                   // lines 50–52

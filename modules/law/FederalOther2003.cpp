@@ -251,3 +251,154 @@ AlternativeMinimumTaxResult federalAlternativeMinimumTax2003(
 }
 
 }  // namespace taxlaw
+
+namespace taxlaw {
+
+namespace {
+
+bool jointLimits(FilingStatus status) {
+  return status == FilingStatus::MarriedJoint || status == FilingStatus::QualifyingWidow;
+}
+
+// A worksheet's phase-out fraction, "rounded to at least three places": thousandths of
+// (amount over the start) / width, at most 1000.
+std::int64_t phaseOutThousandths(Cents modifiedAgi, Cents start, Cents width) {
+  if (modifiedAgi <= start) return 0;
+  if (modifiedAgi >= start + width) return 1000;
+  return ((modifiedAgi - start) * 1000 + width / 2) / width;
+}
+
+Cents reducedBy(Cents amount, std::int64_t thousandths) {
+  return amount - roundToWholeDollars(amount * thousandths / 1000);
+}
+
+}  // namespace
+
+Form8814Result federalForm8814_2003(Cents interest, Cents dividends,
+                                     Cents capitalGainDistributions) noexcept {
+  Form8814Result r;
+  r.childIncome = roundToWholeDollars(std::max<Cents>(interest, 0)) +
+                  roundToWholeDollars(std::max<Cents>(dividends, 0)) +
+                  roundToWholeDollars(std::max<Cents>(capitalGainDistributions, 0));  // line 4
+  r.allowed = r.childIncome < dollars(7'500);
+  if (!r.allowed) return r;
+  r.includedIncome = std::max<Cents>(r.childIncome - dollars(1'500), 0);  // lines 5 and 6
+  const Cents taxed = std::clamp<Cents>(r.childIncome - dollars(750), 0, dollars(750));  // 7-9
+  r.tax = roundedRate(taxed, percent(10));  // line 10
+  return r;
+}
+
+Cents federalStudentLoanInterestDeduction2003(FilingStatus status, Cents interestPaid,
+                                               Cents modifiedAgi,
+                                               bool canBeClaimedAsDependent) noexcept {
+  if (status == FilingStatus::MarriedSeparate || canBeClaimedAsDependent) return 0;
+  const Cents interest = std::min(roundToWholeDollars(std::max<Cents>(interestPaid, 0)), dollars(2'500));
+  const bool joint = status == FilingStatus::MarriedJoint;
+  return reducedBy(interest, phaseOutThousandths(roundToWholeDollars(modifiedAgi),
+                                                 joint ? dollars(100'000) : dollars(50'000),
+                                                 joint ? dollars(30'000) : dollars(15'000)));
+}
+
+Cents federalIraDeduction2003(const IraDeductionInput& input) noexcept {
+  const Cents limit = input.fiftyOrOlder ? dollars(3'500) : dollars(3'000);
+  Cents allowed = limit;
+  const bool joint = input.status == FilingStatus::MarriedJoint;
+  Cents start = -1;
+  if (input.coveredByPlan) {
+    start = jointLimits(input.status)                          ? dollars(60'000)
+            : input.status == FilingStatus::MarriedSeparate    ? 0
+                                                               : dollars(40'000);
+  } else if (joint && input.spouseCoveredByPlan) {
+    start = dollars(150'000);
+  }
+  if (start >= 0) {
+    const Cents magi = roundToWholeDollars(input.modifiedAgi);
+    const Cents end = start + dollars(10'000);
+    if (magi >= end) {
+      allowed = 0;
+    } else if (magi > start) {
+      // Worksheet 1-2: what is left of the $10,000 range times 30% (35% at 50 or older), up
+      // to the next $10, at least $200.
+      const std::int64_t exact = exactProduct(end - magi, Rate{input.fiftyOrOlder ? 3500 : 3000});
+      const Cents cents = (exact + 9'999) / 10'000;
+      allowed = std::max<Cents>((cents + 999) / 1'000 * 1'000, dollars(200));
+    }
+  }
+  return roundToWholeDollars(std::max<Cents>(
+      std::min({allowed, roundToWholeDollars(std::max<Cents>(input.contributions, 0)),
+                roundToWholeDollars(std::max<Cents>(input.compensation, 0))}),
+      0));
+}
+
+ChildCareResult federalChildCareCredit2003(const ChildCareInput& input) noexcept {
+  ChildCareResult r;
+  if (input.qualifyingPersons <= 0 || input.status == FilingStatus::MarriedSeparate) return r;
+  const Cents excluded = std::min(roundToWholeDollars(std::max<Cents>(input.dependentCareBenefits, 0)),
+                                  dollars(5'000));
+  const Cents limit = std::max<Cents>((input.qualifyingPersons == 1 ? dollars(3'000) : dollars(6'000)) - excluded, 0);
+  Cents earned = roundToWholeDollars(std::max<Cents>(input.earnedIncome, 0));
+  if (input.status == FilingStatus::MarriedJoint) {
+    earned = std::min(earned, roundToWholeDollars(std::max<Cents>(input.spouseEarnedIncome, 0)));
+  }
+  r.qualifiedExpenses = std::min({roundToWholeDollars(std::max<Cents>(input.expenses, 0)), limit, earned});
+  const std::int64_t steps = stepsRoundedUp(roundToWholeDollars(input.adjustedGrossIncome) - dollars(15'000),
+                                            dollars(2'000));
+  r.ratePercent = static_cast<int>(std::max<std::int64_t>(35 - steps, 20));
+  r.credit = roundedRate(r.qualifiedExpenses, percent(r.ratePercent));
+  return r;
+}
+
+Cents federalElderlyCredit2003(FilingStatus status, int peopleOver65, Cents nontaxableBenefits,
+                               Cents adjustedGrossIncome) noexcept {
+  if (peopleOver65 <= 0) return 0;
+  Cents initial = dollars(5'000);
+  Cents threshold = dollars(7'500);
+  if (status == FilingStatus::MarriedJoint) {
+    initial = peopleOver65 >= 2 ? dollars(7'500) : dollars(5'000);
+    threshold = dollars(10'000);
+  } else if (status == FilingStatus::MarriedSeparate) {
+    initial = dollars(3'750);
+    threshold = dollars(5'000);
+  }
+  const Cents over = std::max<Cents>(roundToWholeDollars(adjustedGrossIncome) - threshold, 0);
+  const Cents reduction = roundToWholeDollars(std::max<Cents>(nontaxableBenefits, 0)) + roundedRate(over, percent(50));
+  return roundedRate(std::max<Cents>(initial - reduction, 0), percent(15));
+}
+
+Cents federalHopeCreditForStudent2003(Cents expenses) noexcept {
+  const Cents paid = roundToWholeDollars(std::max<Cents>(expenses, 0));
+  return std::min(paid, dollars(1'000)) +
+         roundedRate(std::clamp<Cents>(paid - dollars(1'000), 0, dollars(1'000)), percent(50));
+}
+
+Cents federalEducationCredit2003(FilingStatus status, Cents hopeCreditBeforeLimit,
+                                 Cents lifetimeExpenses, Cents modifiedAgi) noexcept {
+  if (status == FilingStatus::MarriedSeparate) return 0;
+  const Cents lifetime =
+      roundedRate(std::min(roundToWholeDollars(std::max<Cents>(lifetimeExpenses, 0)), dollars(10'000)), percent(20));
+  const Cents tentative = std::max<Cents>(hopeCreditBeforeLimit, 0) + lifetime;
+  const bool joint = status == FilingStatus::MarriedJoint;
+  return reducedBy(tentative, phaseOutThousandths(roundToWholeDollars(modifiedAgi),
+                                                  joint ? dollars(83'000) : dollars(41'000),
+                                                  joint ? dollars(20'000) : dollars(10'000)));
+}
+
+Cents federalSaversCredit2003(FilingStatus status, Cents yourContributions,
+                              Cents spouseContributions, Cents adjustedGrossIncome) noexcept {
+  const Cents contributions =
+      std::clamp<Cents>(roundToWholeDollars(yourContributions), 0, dollars(2'000)) +
+      (status == FilingStatus::MarriedJoint
+           ? std::clamp<Cents>(roundToWholeDollars(spouseContributions), 0, dollars(2'000))
+           : 0);
+  const Cents agi = roundToWholeDollars(adjustedGrossIncome);
+  Cents limits[3] = {dollars(15'000), dollars(16'250), dollars(25'000)};
+  if (status == FilingStatus::MarriedJoint) {
+    limits[0] = dollars(30'000); limits[1] = dollars(32'500); limits[2] = dollars(50'000);
+  } else if (status == FilingStatus::HeadOfHousehold) {
+    limits[0] = dollars(22'500); limits[1] = dollars(24'375); limits[2] = dollars(37'500);
+  }
+  const int rate = agi <= limits[0] ? 50 : agi <= limits[1] ? 20 : agi <= limits[2] ? 10 : 0;
+  return roundedRate(contributions, percent(rate));
+}
+
+}  // namespace taxlaw

@@ -123,3 +123,87 @@ AlternativeMinimumTaxResult federalAlternativeMinimumTax2003(
     const AlternativeMinimumTaxInput& input) noexcept;
 
 }  // namespace taxlaw
+
+namespace taxlaw {
+
+// ---------------------------------------------------------------------------------------
+// Form 8814: a child's interest and dividends on the parent's return
+
+struct Form8814Result {
+  Cents childIncome = 0;     // line 4
+  bool allowed = false;      // line 4 under $7,500
+  Cents includedIncome = 0;  // line 6: over $1,500, to Form 1040 line 21
+  Cents tax = 0;             // line 10: 10% of line 4 over $750, at most $75, to line 41
+};
+
+Form8814Result federalForm8814_2003(Cents interest, Cents dividends,
+                                     Cents capitalGainDistributions) noexcept;
+
+// ---------------------------------------------------------------------------------------
+// Adjustments with phase-outs
+
+// Student Loan Interest Deduction Worksheet (line 25): up to $2,500 of interest, reduced
+// over modified AGI $50,000-$65,000 ($100,000-$130,000 joint); none married filing
+// separately or for someone who can be claimed as a dependent.
+Cents federalStudentLoanInterestDeduction2003(FilingStatus status, Cents interestPaid,
+                                               Cents modifiedAgi,
+                                               bool canBeClaimedAsDependent) noexcept;
+
+// IRA Deduction Worksheet (line 24) for one person: contributions up to $3,000 ($3,500 at 50
+// or older) and to compensation; when covered by a retirement plan at work, reduced over
+// modified AGI $40,000-$50,000 ($60,000-$70,000 joint, $0-$10,000 separate), and when only
+// the spouse is covered, over $150,000-$160,000 joint; the reduced limit is rounded up to
+// the next $10 and is at least $200.
+struct IraDeductionInput {
+  FilingStatus status = FilingStatus::Single;
+  Cents contributions = 0;
+  Cents compensation = 0;
+  bool fiftyOrOlder = false;
+  bool coveredByPlan = false;
+  bool spouseCoveredByPlan = false;  // joint returns
+  Cents modifiedAgi = 0;
+};
+Cents federalIraDeduction2003(const IraDeductionInput& input) noexcept;
+
+// ---------------------------------------------------------------------------------------
+// Credits of lines 45 to 48, each before the limit to the tax
+
+// Form 2441: expenses up to $3,000 (one qualifying person) or $6,000 (two or more), less
+// excluded dependent care benefits, limited to the smaller earned income; 35% less 1% for
+// each $2,000 or part of AGI over $15,000, not under 20%.
+struct ChildCareInput {
+  FilingStatus status = FilingStatus::Single;
+  int qualifyingPersons = 0;
+  Cents expenses = 0;
+  Cents dependentCareBenefits = 0;  // W-2 box 10 (excluded up to $5,000)
+  Cents earnedIncome = 0;           // yours
+  Cents spouseEarnedIncome = 0;     // joint returns
+  Cents adjustedGrossIncome = 0;
+};
+struct ChildCareResult {
+  Cents qualifiedExpenses = 0;  // line 6
+  int ratePercent = 0;          // line 8
+  Cents credit = 0;             // line 9, before the limit to the tax
+};
+ChildCareResult federalChildCareCredit2003(const ChildCareInput& input) noexcept;
+
+// Schedule R for someone 65 or older: $5,000 ($7,500 joint, both 65; $3,750 separate)
+// less nontaxable social security and pensions and half the AGI over $7,500 ($10,000 joint,
+// $5,000 separate), times 15%.
+Cents federalElderlyCredit2003(FilingStatus status, int peopleOver65, Cents nontaxableBenefits,
+                               Cents adjustedGrossIncome) noexcept;
+
+// Form 8863: Hope credit (100% of the first $1,000 and 50% of the next $1,000 per student)
+// and lifetime learning credit (20% of up to $10,000), reduced over modified AGI
+// $41,000-$51,000 ($83,000-$103,000 joint); none married filing separately.
+Cents federalEducationCredit2003(FilingStatus status, Cents hopeCreditBeforeLimit,
+                                 Cents lifetimeExpenses, Cents modifiedAgi) noexcept;
+Cents federalHopeCreditForStudent2003(Cents expenses) noexcept;
+
+// Form 8880: up to $2,000 per person of contributions less distributions, at 50%, 20% or 10%
+// by AGI (joint $30,000 / $32,500 / $50,000; head of household $22,500 / $24,375 / $37,500;
+// others $15,000 / $16,250 / $25,000).
+Cents federalSaversCredit2003(FilingStatus status, Cents yourContributions,
+                              Cents spouseContributions, Cents adjustedGrossIncome) noexcept;
+
+}  // namespace taxlaw

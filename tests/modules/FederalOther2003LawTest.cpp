@@ -222,3 +222,102 @@ TEST(Federal2003AlternativeMinimumTax, Form6251) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace taxlaw;
+
+TEST(Federal2003Form8814, ChildsIncomeAndTax) {
+  // Line 4 3,000: 1,500 over the base to line 21; 10% of the 750 over 750 = 75 to line 41.
+  Form8814Result r = federalForm8814_2003(dollars(2'000), dollars(1'000), 0);
+  EXPECT_EQ(r.includedIncome, dollars(1'500));
+  EXPECT_EQ(r.tax, dollars(75));
+  // 1,000: nothing included, 10% x 250 = 25.
+  r = federalForm8814_2003(dollars(1'000), 0, 0);
+  EXPECT_EQ(r.includedIncome, 0);
+  EXPECT_EQ(r.tax, dollars(25));
+  // $7,500 or more: the election is not allowed.
+  EXPECT_FALSE(federalForm8814_2003(dollars(7'500), 0, 0).allowed);
+}
+
+TEST(Federal2003Adjustments, StudentLoanAndIraPhaseOuts) {
+  // (55,000 - 50,000) / 15,000 = 0.333 of 2,500 = 832.50 -> 833 off.
+  EXPECT_EQ(federalStudentLoanInterestDeduction2003(FilingStatus::Single, dollars(3'000), dollars(55'000), false),
+            dollars(1'667));
+  EXPECT_EQ(federalStudentLoanInterestDeduction2003(FilingStatus::MarriedJoint, dollars(1'200), dollars(99'000), false),
+            dollars(1'200));
+  EXPECT_EQ(federalStudentLoanInterestDeduction2003(FilingStatus::MarriedJoint, dollars(2'500), dollars(130'000), false), 0);
+  EXPECT_EQ(federalStudentLoanInterestDeduction2003(FilingStatus::MarriedSeparate, dollars(2'500), dollars(20'000), false), 0);
+
+  IraDeductionInput ira;
+  ira.contributions = dollars(3'000);
+  ira.compensation = dollars(45'000);
+  ira.coveredByPlan = true;
+  ira.modifiedAgi = dollars(45'000);
+  // 30% x (50,000 - 45,000) = 1,500.
+  EXPECT_EQ(federalIraDeduction2003(ira), dollars(1'500));
+  // 30% x 333 = 99.90 -> 100, but at least 200.
+  ira.modifiedAgi = dollars(49'667);
+  EXPECT_EQ(federalIraDeduction2003(ira), dollars(200));
+  // 35% at 50 or older: 35% x 4,321 = 1,512.35 -> up to 1,520.
+  ira.fiftyOrOlder = true;
+  ira.contributions = dollars(3'500);
+  ira.modifiedAgi = dollars(45'679);
+  EXPECT_EQ(federalIraDeduction2003(ira), dollars(1'520));
+  // Not covered: the contribution up to the compensation.
+  ira.coveredByPlan = false;
+  ira.compensation = dollars(2'000);
+  EXPECT_EQ(federalIraDeduction2003(ira), dollars(2'000));
+  // Joint, only the spouse covered: $150,000-$160,000.
+  IraDeductionInput spouse;
+  spouse.status = FilingStatus::MarriedJoint;
+  spouse.contributions = dollars(3'000);
+  spouse.compensation = dollars(200'000);
+  spouse.spouseCoveredByPlan = true;
+  spouse.modifiedAgi = dollars(155'000);
+  EXPECT_EQ(federalIraDeduction2003(spouse), dollars(1'500));
+}
+
+TEST(Federal2003Credits, CareElderlyEducationSavers) {
+  // Form 2441: two children, 7,000 paid, the $6,000 limit; AGI 60,000 -> 20%.
+  ChildCareInput care;
+  care.status = FilingStatus::MarriedJoint;
+  care.qualifyingPersons = 2;
+  care.expenses = dollars(7'000);
+  care.earnedIncome = dollars(40'000);
+  care.spouseEarnedIncome = dollars(20'000);
+  care.adjustedGrossIncome = dollars(60'000);
+  EXPECT_EQ(federalChildCareCredit2003(care).credit, dollars(1'200));
+  // AGI 20,001: 3 steps of $2,000 -> 32%; one person, 1,000 of benefits excluded from the
+  // $3,000: 2,000 x 32% = 640. The lower earner's 1,500 limits it: 480.
+  care.qualifyingPersons = 1;
+  care.dependentCareBenefits = dollars(1'000);
+  care.adjustedGrossIncome = dollars(20'001);
+  EXPECT_EQ(federalChildCareCredit2003(care).ratePercent, 32);
+  EXPECT_EQ(federalChildCareCredit2003(care).credit, dollars(640));
+  care.spouseEarnedIncome = dollars(1'500);
+  EXPECT_EQ(federalChildCareCredit2003(care).credit, dollars(480));
+
+  // Schedule R: single, 5,000 - half of (12,000 - 7,500) = 2,750 x 15% = 412.50 -> 413.
+  EXPECT_EQ(federalElderlyCredit2003(FilingStatus::Single, 1, 0, dollars(12'000)), dollars(413));
+  // Joint, both 65: 7,500 - 3,000 nontaxable benefits - 1,000 = 3,500 x 15% = 525.
+  EXPECT_EQ(federalElderlyCredit2003(FilingStatus::MarriedJoint, 2, dollars(3'000), dollars(12'000)), dollars(525));
+  EXPECT_EQ(federalElderlyCredit2003(FilingStatus::Single, 1, dollars(6'000), dollars(10'000)), 0);
+
+  // Form 8863: Hope 1,000 + 50% x 1,000 = 1,500 at most; lifetime 20% of 10,000 at most.
+  EXPECT_EQ(federalHopeCreditForStudent2003(dollars(2'500)), dollars(1'500));
+  EXPECT_EQ(federalHopeCreditForStudent2003(dollars(600)), dollars(600));
+  // (45,000 - 41,000) / 10,000 = 0.4 off 1,500: 900.
+  EXPECT_EQ(federalEducationCredit2003(FilingStatus::Single, dollars(1'500), 0, dollars(45'000)), dollars(900));
+  EXPECT_EQ(federalEducationCredit2003(FilingStatus::MarriedJoint, 0, dollars(12'000), dollars(80'000)), dollars(2'000));
+  EXPECT_EQ(federalEducationCredit2003(FilingStatus::MarriedSeparate, dollars(1'500), 0, dollars(20'000)), 0);
+
+  // Form 8880: 50% / 20% / 10% bands.
+  EXPECT_EQ(federalSaversCredit2003(FilingStatus::Single, dollars(1'000), 0, dollars(13'000)), dollars(500));
+  EXPECT_EQ(federalSaversCredit2003(FilingStatus::Single, dollars(3'000), 0, dollars(16'000)), dollars(400));
+  EXPECT_EQ(federalSaversCredit2003(FilingStatus::MarriedJoint, dollars(3'000), dollars(500), dollars(45'000)),
+            dollars(250));
+  EXPECT_EQ(federalSaversCredit2003(FilingStatus::HeadOfHousehold, dollars(2'000), 0, dollars(37'501)), 0);
+}
+
+}  // namespace

@@ -187,6 +187,55 @@ const std::vector<ReturnCase>& Cases() {
          // no children, 8,000-8,050: 381.735 - 7.65% x 1,785 = 245.18 -> 245. Refund 324.
          {{"TaxableIncome", 200}, {"Tax", 21}, {"EarnedIncomeCredit", 245}, {"RefundOwe", 324}}},
 
+        {"single, a child's interest and dividends on Form 8814",
+         {},
+         {"USF1040.SINGLE=1", "USDW2.WAGES=30000", "USF8814.CHILDNAME=Kim", "USF8814.INTEREST=2000",
+          "USF8814.ORDDIV=1000"},
+         // Form 8814 line 4 3,000: 1,500 to line 21, 10% x 750 = 75 to line 41. AGI 31,500;
+         // taxable 23,700, row at 23,725: 700 + 15% x 16,725 = 3,208.75 -> 3,209 + 75.
+         {{"AGI", 31'500}, {"TaxableIncome", 23'700}, {"Tax", 3'284}}},
+
+        {"single, student loan interest over the phase-out start",
+         {},
+         {"USF1040.SINGLE=1", "USDW2.WAGES=55000", "USF1040.STUDENTLOANINT=3000"},
+         // Line 25 worksheet: 2,500 less 0.333 (5,000 / 15,000) x 2,500 = 832.50 -> 833: 1,667.
+         {{"AGI", 53'333}}},
+
+        {"single, covered by a plan at work, IRA deduction phased out in part",
+         {},
+         {"USF1040.SINGLE=1", "USDW2.WAGES=45000", "USDW2.RETPLAN=1", "USF1040.IRACONTRIB=3000"},
+         // IRA Deduction Worksheet: 30% x (50,000 - 45,000) = 1,500. AGI 43,500.
+         {{"AGI", 43'500}}},
+
+        {"married filing jointly, two children under 13, child care credit before the child tax credit",
+         {},
+         {"USF1040.MFJ=1", "USDW2.WAGES=40000", "USDW2,2.WAGES=20000", "USDW2,2.SPOUSE=1",
+          "USWDEPEND.RELATIONSHIP=Son", "USWDEPEND.DOB=01/01/1996", "USWDEPEND,2.RELATIONSHIP=Son",
+          "USWDEPEND,2.DOB=01/01/1999", "USF1040.CAREEXP=7000"},
+         // Tax 5,049 (taxable 38,300). Form 2441: 6,000 limit x 20% (AGI over 43,000) = 1,200;
+         // child tax credit 2,000; total tax 1,849.
+         {{"Tax", 5'049}, {"ChildTaxCredit", 2'000}, {"TotalTax", 1'849}}},
+
+        {"single, Hope credit phased out in part",
+         {},
+         {"USF1040.SINGLE=1", "USDW2.WAGES=45000", "USF8863.STUDENT=Sam", "USF8863.HOPE=1", "USF8863.EXPENSES=2500"},
+         // Hope 1,500 less 0.4 (4,000 / 10,000): 900. Tax on 37,200 at 37,225: 6,116.25 -> 6,116.
+         {{"Tax", 6'116}, {"TotalTax", 5'216}}},
+
+        {"single, IRA contribution and the saver's credit",
+         {},
+         {"USF1040.SINGLE=1", "USDW2.WAGES=14000", "USF1040.IRACONTRIB=1000"},
+         // IRA deduction 1,000 (no plan at work): AGI 13,000, taxable 5,200 at 5,225 x 10% =
+         // 522.50 -> 523. Form 8880: 50% x 1,000 = 500 (AGI not over 15,000). Total tax 23.
+         {{"AGI", 13'000}, {"Tax", 523}, {"TotalTax", 23}}},
+
+        {"single, 65 or older: credit for the elderly up to the tax",
+         {},
+         {"USF1040.SINGLE=1", "USF1040.TP65=1", "USD1099R.GROSSDIST=12000"},
+         // Taxable 12,000 - 5,900 - 3,050 = 3,050, row at 3,075 x 10% = 307.50 -> 308. Schedule
+         // R: 5,000 - 2,250 = 2,750 x 15% = 413, limited to 308.
+         {{"Tax", 308}, {"TotalTax", 0}}},
+
         {"California: single, withholding from the California line only",
          {"CA"},
          {"USF1040.SINGLE=1", "USDW2.WAGES=40000", "USDW2.FEDWH=4000", "USDW2.STATE=CA", "USDW2.STATEWAGES=40000",
