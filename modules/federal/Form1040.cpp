@@ -236,6 +236,7 @@ void GatherRetirement(Calc& calc, Documents& docs) {
 struct CapitalGains {
     std::vector<taxlaw::CapitalSale> sales;
     Money withheld = 0;
+    Money collectibles = 0;  // long-term gain and loss on collectibles (28% Rate Gain Worksheet)
     int outside2003 = 0;
     // For the summaries: short-term and long-term totals.
     struct Totals {
@@ -291,6 +292,7 @@ CapitalGains GatherCapitalGains(Calc& calc) {
         sale.SetAmount("MIDLTGAIN", longTerm && !fiveYears ? gain : 0);
         sale.SetAmount("LONGLTGAIN", longTerm && fiveYears ? gain : 0);
 
+        if (longTerm && sale.Checked("COLLECTIBLE")) gains.collectibles += gain;
         CapitalGains::Totals& totals = longTerm ? gains.longTerm : gains.shortTerm;
         ++totals.count;
         totals.sales += price;
@@ -547,6 +549,88 @@ void FillScheduleD(CopyRef d, const CapitalGains& gains, const taxlaw::FederalRe
     d.SetAmount("MAXRATETAX", result.usedCapitalGainRates ? result.maximumRateTax.tax : 0);
     d.SetAmount("STCARRY2004", result.lossCarryoverTo2004.shortTerm);
     d.SetAmount("LTCARRY2004", result.lossCarryoverTo2004.longTerm);
+}
+
+// ---- Form 4797 -----------------------------------------------------------------------
+
+struct BusinessSales {
+    Money ordinary = 0;                    // line 18, to Form 1040 line 14
+    std::vector<taxlaw::CapitalSale> sec1231;  // a net section 1231 gain, for Schedule D
+    Money unrecaptured1250 = 0;
+};
+
+// Sales of business property, one copy per disposal (and a disposal of an asset on a
+// depreciation worksheet). Held one year or less: ordinary (Part II). Held longer: a gain is
+// ordinary up to the depreciation taken (section 1245, Part III) unless the property is real
+// property depreciated straight-line, where that part is unrecaptured section 1250 gain; the
+// rest is section 1231 gain or loss (Part I). A net 1231 gain goes to Schedule D as long-term
+// gain, a net loss to Part II.
+BusinessSales FillForm4797(Calc& calc) {
+    struct Disposal {
+        TaxDate acquired;
+        TaxDate sold;
+        Money sales;
+        Money adjustedBasis;
+        Money depreciation;
+        bool realProperty;
+    };
+    std::vector<Disposal> disposals;
+    for (const CopyRef& d : calc.Copies("USDBUSASS")) {
+        disposals.push_back({d.Date("ACQUIRED"), d.Date("SOLD"), d.Amount("SALES"), d.Amount("BASIS") - d.Amount("DEPR"),
+                             d.Amount("DEPR"), d.Checked("REALPROP")});
+    }
+    for (const CopyRef& asset : calc.Copies("USWDEPR")) {
+        for (const CopyRef& d : asset.Children("USDBUSASSDEPR")) {
+            const Money taken = asset.Amount("PRIOR") + asset.Amount("DEPR") + asset.Amount("PRIORSEC179") +
+                                asset.Amount("CYSEC179REP") + asset.Amount("PRIORBONUS") + asset.Amount("BONUSDEPR");
+            const Money depreciation = d.IsSet("DEPR") ? d.Amount("DEPR") : taken;
+            disposals.push_back({asset.Date("DPIS"), d.Date("SOLD"), d.Amount("SALES"),
+                                 asset.Amount("BASIS") - depreciation, depreciation, false});
+        }
+    }
+    BusinessSales result;
+    CopyRef form = !disposals.empty() ? calc.Ensure("USF4797") : calc.Form("USF4797");
+    if (!form) return result;
+    Money shortTerm = 0, recapture = 0, net1231 = 0, unrecaptured = 0;
+    std::vector<taxlaw::CapitalSale> items;
+    for (const Disposal& d : disposals) {
+        const Money gain = d.sales - d.adjustedBasis;
+        std::optional<taxlaw::CalendarDate> sold = CalendarOf(d.sold);
+        std::optional<taxlaw::CalendarDate> acquired = CalendarOf(d.acquired);
+        const taxlaw::CalendarDate soldOn = sold.value_or(taxlaw::CalendarDate{2003, 1, 1});
+        // Without a date acquired the property is taken as held more than a year.
+        const taxlaw::CalendarDate acquiredOn = acquired.value_or(taxlaw::addYears(soldOn, -2));
+        if (!(soldOn > taxlaw::addYears(acquiredOn, 1))) {
+            shortTerm += gain;
+            continue;
+        }
+        Money ordinaryPart = 0;
+        if (gain > 0 && d.depreciation > 0) {
+            if (d.realProperty) unrecaptured += std::min(gain, d.depreciation);
+            else ordinaryPart = std::min(gain, d.depreciation);
+        }
+        recapture += ordinaryPart;
+        net1231 += gain - ordinaryPart;
+        taxlaw::CapitalSale sale;
+        sale.acquired = acquiredOn;
+        sale.sold = soldOn;
+        sale.salesPrice = d.sales;
+        sale.costBasis = d.adjustedBasis + ordinaryPart;
+        items.push_back(sale);
+    }
+    Money ordinary = shortTerm + recapture;
+    if (net1231 > 0) {
+        result.sec1231 = items;
+        result.unrecaptured1250 = std::min(unrecaptured, net1231);
+    } else {
+        ordinary += net1231;
+    }
+    Put(form, "SEC1231", Whole(net1231));
+    Put(form, "SHORTTERM", Whole(shortTerm));
+    Put(form, "RECAPTURE", Whole(recapture));
+    result.ordinary = Put(form, "ORDINARY", Whole(ordinary));
+    Put(form, "UNRECAP1250", Whole(result.unrecaptured1250));
+    return result;
 }
 
 // ---- Schedule SE ---------------------------------------------------------------------
@@ -915,13 +999,18 @@ FederalFigures ComputeForm1040(Calc& calc, CopyRef f) {
         childTax += Put(form, "TAX", child.tax);
     }
     in.form8814Tax = Put(f, "F8814TAX", childTax);
+    const BusinessSales businessSales = FillForm4797(calc);
+    Put(f, "OTHGAINS", businessSales.ordinary);
     in.otherIncome = SumOf(f, {"STATEREFUND", "ALIMONY", "OTHGAINS", "UNEMP", "OTHERINC"}) +
                      Put(f, "F8814INC", childIncome) + businessIncome + iraTaxable + pensionTaxable + rental + farm;
     in.capitalGainDistributions = docs.capitalGainDistributions;
     in.postMay5CapitalGainDistributions = docs.postMay5Distributions;
     in.qualifiedFiveYearGainDistributions = docs.fiveYearDistributions;
     in.capitalSales = gains.sales;
-    CopyRef d = !gains.sales.empty() ? calc.Ensure("USSchD") : calc.Form("USSchD");
+    in.capitalSales.insert(in.capitalSales.end(), businessSales.sec1231.begin(), businessSales.sec1231.end());
+    in.unrecapturedSection1250Gain = businessSales.unrecaptured1250;
+    in.rate28Gain = std::max<Money>(gains.collectibles, 0);
+    CopyRef d = !in.capitalSales.empty() ? calc.Ensure("USSchD") : calc.Form("USSchD");
     if (d) {
         in.shortTermLossCarryover = d.Amount("STCARRY");
         in.longTermLossCarryover = d.Amount("LTCARRY");

@@ -234,6 +234,9 @@ ScheduleDResult federalScheduleD2003(const ScheduleDInput& input) noexcept {
         result.longTermPostMay5 + result.shortTermPostMay5Loss, 0, result.netCapitalGain);
     result.qualifiedFiveYearGain =
         std::min(roundToWholeDollars(fiveYearGain), result.netCapitalGain);
+    result.rate28Gain = std::clamp<Cents>(roundToWholeDollars(input.rate28Gain), 0, result.netCapitalGain);
+    result.unrecapturedSection1250Gain = std::clamp<Cents>(
+        roundToWholeDollars(input.unrecapturedSection1250Gain), 0, result.netCapitalGain - result.rate28Gain);
   }
   return result;
 }
@@ -268,23 +271,31 @@ MaximumRateTaxResult federalMaximumRateTax2003(const MaximumRateTaxInput& input)
     result.ordinaryIncome = taxableIncome;
     return result;
   }
+  // The 25% and 28% gains leave the adjusted net capital gain (IRC 1(h)(3)).
+  const Cents rate28 = std::clamp<Cents>(input.rate28Gain, 0, netGain);
+  const Cents unrecaptured = std::clamp<Cents>(input.unrecapturedSection1250Gain, 0, netGain - rate28);
+  const Cents adjusted = std::max<Cents>(preferredIncome - rate28 - unrecaptured, 0);
   // Dividends count as post-May 5 gain for the 2003 transition rule.
   const Cents postMay5 =
-      std::min(std::clamp<Cents>(input.postMay5NetCapitalGain, 0, netGain) + dividends,
-               preferredIncome);
+      std::min(std::clamp<Cents>(input.postMay5NetCapitalGain, 0, netGain) + dividends, adjusted);
   const Cents fiveYearGain = std::max<Cents>(input.qualifiedFiveYearGain, 0);
 
-  result.ordinaryIncome = taxableIncome - preferredIncome;
   const Cents top15 = federalTopOf15PercentBracket2003(input.status);
-  const Cents inLowerZone =
-      std::max<Cents>(std::min(taxableIncome, top15) - result.ordinaryIncome, 0);
-  const Cents inUpperZone = preferredIncome - inLowerZone;
+  // IRC 1(h)(1)(A): the regular rates apply to the larger of the income without the net
+  // capital gain and the part of the 15% bracket the adjusted net capital gain leaves.
+  result.ordinaryIncome = std::max(taxableIncome - preferredIncome,
+                                   std::min(top15, taxableIncome - adjusted));
+  const Cents inLowerZone = std::clamp<Cents>(std::min(taxableIncome, top15) - result.ordinaryIncome, 0, adjusted);
+  const Cents inUpperZone = adjusted - inLowerZone;
 
   result.taxedAt5Percent = std::min(postMay5, inLowerZone);
   result.taxedAt8Percent = std::min(fiveYearGain, inLowerZone - result.taxedAt5Percent);
   result.taxedAt10Percent = inLowerZone - result.taxedAt5Percent - result.taxedAt8Percent;
   result.taxedAt15Percent = std::min(postMay5 - result.taxedAt5Percent, inUpperZone);
   result.taxedAt20Percent = inUpperZone - result.taxedAt15Percent;
+  const Cents rest = std::max<Cents>(taxableIncome - result.ordinaryIncome - adjusted, 0);
+  result.taxedAt25Percent = std::min(unrecaptured, rest);
+  result.taxedAt28Percent = rest - result.taxedAt25Percent;
 
   const std::int64_t exactTax =
       exactRegularTaxForWorksheet(result.ordinaryIncome, input.status) +
@@ -292,7 +303,9 @@ MaximumRateTaxResult federalMaximumRateTax2003(const MaximumRateTaxInput& input)
       exactProduct(result.taxedAt8Percent, percent(8)) +
       exactProduct(result.taxedAt10Percent, percent(10)) +
       exactProduct(result.taxedAt15Percent, percent(15)) +
-      exactProduct(result.taxedAt20Percent, percent(20));
+      exactProduct(result.taxedAt20Percent, percent(20)) +
+      exactProduct(result.taxedAt25Percent, percent(25)) +
+      exactProduct(result.taxedAt28Percent, percent(28));
   result.tax = std::min(exactToWholeDollars(exactTax), regularTax);
   return result;
 }
@@ -359,6 +372,8 @@ FederalResult ComputeFederal2003(const FederalInput& input) noexcept {
   scheduleDInput.capitalGainDistributions = input.capitalGainDistributions;
   scheduleDInput.postMay5CapitalGainDistributions = input.postMay5CapitalGainDistributions;
   scheduleDInput.qualifiedFiveYearGainDistributions = input.qualifiedFiveYearGainDistributions;
+  scheduleDInput.unrecapturedSection1250Gain = input.unrecapturedSection1250Gain;
+  scheduleDInput.rate28Gain = input.rate28Gain;
   r.scheduleD = federalScheduleD2003(scheduleDInput);
   r.capitalGainOrLoss = r.scheduleD.form1040CapitalGainOrLoss;
 
@@ -407,6 +422,8 @@ FederalResult ComputeFederal2003(const FederalInput& input) noexcept {
     rateInput.netCapitalGain = r.scheduleD.netCapitalGain;
     rateInput.postMay5NetCapitalGain = r.scheduleD.postMay5NetCapitalGain;
     rateInput.qualifiedFiveYearGain = r.scheduleD.qualifiedFiveYearGain;
+    rateInput.unrecapturedSection1250Gain = r.scheduleD.unrecapturedSection1250Gain;
+    rateInput.rate28Gain = r.scheduleD.rate28Gain;
     r.maximumRateTax = federalMaximumRateTax2003(rateInput);
     r.usedCapitalGainRates = true;
     r.tax = r.maximumRateTax.tax;

@@ -86,6 +86,8 @@ struct ScheduleDInput {
   Cents capitalGainDistributions = 0;            // Form 1099-DIV box 2a
   Cents postMay5CapitalGainDistributions = 0;    // box 2b (part of 2a)
   Cents qualifiedFiveYearGainDistributions = 0;  // box 2c (part of 2a, received before May 6)
+  Cents unrecapturedSection1250Gain = 0;  // Form 4797 real property (Unrecaptured Section 1250 Gain Worksheet)
+  Cents rate28Gain = 0;                   // collectibles gain (28% Rate Gain Worksheet)
 };
 
 struct ScheduleDResult {
@@ -99,6 +101,8 @@ struct ScheduleDResult {
   Cents netCapitalGain = 0;           // smaller of line 15b and line 16
   Cents postMay5NetCapitalGain = 0;   // the part of it taken into account after May 5
   Cents qualifiedFiveYearGain = 0;    // pre-May 6 gain on property held more than 5 years
+  Cents unrecapturedSection1250Gain = 0;  // line 19, at most the net capital gain
+  Cents rate28Gain = 0;                   // line 18, at most the net capital gain
 };
 
 ScheduleDResult federalScheduleD2003(const ScheduleDInput& input) noexcept;
@@ -117,7 +121,9 @@ CapitalLossCarryover federalCapitalLossCarryover2003(const ScheduleDResult& sche
 // Follows IRC 1(h) with the 2003 transition rule (JGTRRA section 301(c)): qualified
 // dividends and post-May 5 gain get 5% within the 15% bracket and 15% above it; other
 // long-term gain gets 8% (qualified 5-year gain) or 10% within the bracket and 20% above.
-// No 28% rate gain and no unrecaptured section 1250 gain are modelled.
+// 28% rate gain (collectibles) and unrecaptured section 1250 gain are part of the net capital
+// gain but not of the adjusted net capital gain: taxed at the regular rates while within the 15%
+// bracket, then at 25% and 28% (Schedule D lines 18 and 19 and Part IV, IRC 1(h)(1)(D)-(E)).
 struct MaximumRateTaxInput {
   FilingStatus status = FilingStatus::Single;
   Cents taxableIncome = 0;
@@ -125,6 +131,8 @@ struct MaximumRateTaxInput {
   Cents netCapitalGain = 0;
   Cents postMay5NetCapitalGain = 0;
   Cents qualifiedFiveYearGain = 0;
+  Cents unrecapturedSection1250Gain = 0;
+  Cents rate28Gain = 0;
 };
 
 struct MaximumRateTaxResult {
@@ -135,6 +143,8 @@ struct MaximumRateTaxResult {
   Cents taxedAt10Percent = 0;
   Cents taxedAt15Percent = 0;
   Cents taxedAt20Percent = 0;
+  Cents taxedAt25Percent = 0;
+  Cents taxedAt28Percent = 0;
 };
 
 MaximumRateTaxResult federalMaximumRateTax2003(const MaximumRateTaxInput& input) noexcept;
@@ -191,6 +201,8 @@ struct FederalInput {
   Cents postMay5CapitalGainDistributions = 0;    // box 2b
   Cents qualifiedFiveYearGainDistributions = 0;  // box 2c
   std::vector<CapitalSale> capitalSales;
+  Cents unrecapturedSection1250Gain = 0;
+  Cents rate28Gain = 0;
   Cents shortTermLossCarryover = 0;  // from 2002, positive
   Cents longTermLossCarryover = 0;   // from 2002, positive
   Cents otherIncome = 0;           // lines 10–12 and 14–21, net

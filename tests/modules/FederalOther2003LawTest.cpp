@@ -321,3 +321,41 @@ TEST(Federal2003Credits, CareElderlyEducationSavers) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace taxlaw;
+
+TEST(Federal2003MaximumRateTax, UnrecapturedSection1250AndCollectiblesGain) {
+  // Single, taxable 102,200 with 50,000 of gain after May 5, 20,000 of it unrecaptured section
+  // 1250 gain: regular rates on 52,200 (Tax Table 9,866), 15% x 30,000, 25% x 20,000 = 19,366.
+  MaximumRateTaxInput building;
+  building.taxableIncome = dollars(102'200);
+  building.netCapitalGain = dollars(50'000);
+  building.postMay5NetCapitalGain = dollars(50'000);
+  building.unrecapturedSection1250Gain = dollars(20'000);
+  MaximumRateTaxResult r = federalMaximumRateTax2003(building);
+  EXPECT_EQ(r.taxedAt15Percent, dollars(30'000));
+  EXPECT_EQ(r.taxedAt25Percent, dollars(20'000));
+  EXPECT_EQ(r.tax, dollars(19'366));
+  // In the 15% bracket the 25% gain keeps the regular rates: taxable 20,000 of which 10,000
+  // is the 1250 gain: all at the regular rates (Tax Table 2,584 at 20,025).
+  building.taxableIncome = dollars(20'000);
+  building.netCapitalGain = dollars(10'000);
+  building.postMay5NetCapitalGain = dollars(10'000);
+  building.unrecapturedSection1250Gain = dollars(10'000);
+  r = federalMaximumRateTax2003(building);
+  EXPECT_EQ(r.taxedAt25Percent, 0);
+  EXPECT_EQ(r.tax, federalRegularTax2003(dollars(20'000), FilingStatus::Single));
+  // Collectibles at 28% under a 33% bracket: 34,926 + 33% x 46,500 = 50,271 on 190,000, plus
+  // 2,800 = 53,071 (the regular tax on 200,000 is 53,571).
+  MaximumRateTaxInput art;
+  art.taxableIncome = dollars(200'000);
+  art.netCapitalGain = dollars(10'000);
+  art.rate28Gain = dollars(10'000);
+  r = federalMaximumRateTax2003(art);
+  EXPECT_EQ(r.taxedAt28Percent, dollars(10'000));
+  EXPECT_EQ(r.tax, dollars(53'071));
+}
+
+}  // namespace

@@ -236,6 +236,32 @@ const std::vector<ReturnCase>& Cases() {
          // R: 5,000 - 2,250 = 2,750 x 15% = 413, limited to 308.
          {{"Tax", 308}, {"TotalTax", 0}}},
 
+        {"single, equipment sold: depreciation recaptured on Form 4797 to line 14",
+         {},
+         {"USF1040.SINGLE=1", "USDW2.WAGES=40000", "USDBUSASS.PROPERTY=Lathe", "USDBUSASS.ACQUIRED=01/15/2000",
+          "USDBUSASS.SOLD=08/01/2003", "USDBUSASS.BASIS=10000", "USDBUSASS.DEPR=6000", "USDBUSASS.SALES=7000"},
+         // Gain 7,000 - 4,000 = 3,000, all within the 6,000 of depreciation: section 1245
+         // recapture (Part III line 31) to Part II and line 14. AGI 43,000.
+         {{"AGI", 43'000}}},
+
+        {"single, building sold: section 1231 gain with unrecaptured section 1250 gain at 25%",
+         {},
+         {"USF1040.SINGLE=1", "USDW2.WAGES=60000", "USDBUSASS.PROPERTY=Building", "USDBUSASS.ACQUIRED=03/01/1995",
+          "USDBUSASS.SOLD=09/01/2003", "USDBUSASS.BASIS=100000", "USDBUSASS.DEPR=20000",
+          "USDBUSASS.SALES=130000", "USDBUSASS.REALPROP=1"},
+         // Form 4797 Part I: 50,000 to Schedule D (after May 5), 20,000 of it unrecaptured
+         // section 1250 gain. Taxable 102,200. Schedule D Part IV: Tax Table on 52,200 (52,225:
+         // 9,866.25 -> 9,866) + 15% x 30,000 + 25% x 20,000 = 19,366.
+         {{"AGI", 110'000}, {"TaxableIncome", 102'200}, {"Tax", 19'366}}},
+
+        {"single, a collectible sold: 28% rate gain, the regular tax lower",
+         {},
+         {"USF1040.SINGLE=1", "USDW2.WAGES=60000", "USDCAPGAIN.PROPERTY=Painting", "USDCAPGAIN.ACQUIRED=01/10/2000",
+          "USDCAPGAIN.SOLD=07/01/2003", "USDCAPGAIN.SALES=15000", "USDCAPGAIN.BASIS=5000", "USDCAPGAIN.COLLECTIBLE=1"},
+         // Taxable 62,200: 9,866 + 28% x 10,000 = 12,666 against the Tax Table's 12,366 at
+         // 62,225 (3,910 + 25% x 33,825): the smaller, 12,366.
+         {{"TaxableIncome", 62'200}, {"Tax", 12'366}}},
+
         {"California: single, withholding from the California line only",
          {"CA"},
          {"USF1040.SINGLE=1", "USDW2.WAGES=40000", "USDW2.FEDWH=4000", "USDW2.STATE=CA", "USDW2.STATEWAGES=40000",
