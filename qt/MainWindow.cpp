@@ -49,7 +49,8 @@ QString RecentText(int number, const std::string& path) {
 MainWindow::MainWindow(tolvar::CTaxApp& app, QtUi& ui, QWidget* parent)
     : QMainWindow(parent), app_(app), frame_(app.Frame()), ui_(ui) {
     setObjectName("MainWindow");
-    setWindowIcon(QIcon(TolvarBitmap("IDB_QNA_S")));
+    // The installed icon of the program; from the build tree, the interview step's picture.
+    setWindowIcon(QIcon::fromTheme(QStringLiteral("example.harrowbrook.Tolvar2003"), QIcon(TolvarBitmap("IDB_QNA_S"))));
     // The bars show and hide through View > Toolbar and Status Bar only, so the core knows.
     setContextMenuPolicy(Qt::PreventContextMenu);
 

@@ -54,6 +54,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Tolvar 2003");
     QApplication::setOrganizationName("Harrow Brook Software");
     QApplication::setApplicationVersion("1.0");
+    // The desktop entry's name: the desktop matches the window to its entry and icon by it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.harrowbrook.Tolvar2003"));
 
     // Qt has taken its own options out; file names stay the file system's bytes.
     std::vector<std::string> args;

@@ -11,6 +11,7 @@ packages=(
   fonts-liberation xvfb xauth
   python3 python3-pyftpdlib openssl curl
   poppler-utils
+  desktop-file-utils appstream
   clang libclang-rt-14-dev
 )
 

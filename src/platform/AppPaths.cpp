@@ -16,6 +16,7 @@ fs::path AppPaths::ExecutableDir() {
 }
 
 fs::path AppPaths::DefaultDataDir() {
+    // $XDG_DATA_HOME, or ~/.local/share when it is unset or relative (the XDG rule).
     const char* xdg = std::getenv("XDG_DATA_HOME");
     fs::path base;
     if (xdg && *xdg == '/') {
@@ -24,7 +25,7 @@ fs::path AppPaths::DefaultDataDir() {
         const char* home = std::getenv("HOME");
         base = fs::path(home && *home ? home : "/tmp") / ".local" / "share";
     }
-    return base / "Harrow Brook Software" / "Tolvar 2003";
+    return base / "tolvar2003";
 }
 
 AppPaths AppPaths::Defaults() { return AppPaths(ExecutableDir(), DefaultDataDir()); }

@@ -576,9 +576,10 @@ std::function<void(QPainter&, const QRectF&)> Tile(QColor base, QColor fleck) {
     };
 }
 
-void Logo(QPainter& p, const QRectF& box) {
-    double h = box.height();
-    QRectF mark(box.left() + h * 0.08, box.top() + h * 0.08, h * 0.84, h * 0.84);
+// The program's mark: a page with a tick, white on a green rounded square, with a light green
+// disc holding a tick at its lower right. Logos and icons draw it at their own size.
+void Mark(QPainter& p, const QRectF& mark) {
+    double h = mark.height() / 0.84;
     p.setPen(Qt::NoPen);
     p.setBrush(colour::kBrand);
     p.drawRoundedRect(mark, h * 0.2, h * 0.2);
@@ -590,6 +591,12 @@ void Logo(QPainter& p, const QRectF& box) {
     p.setPen(Stroke(colour::kWhite, h * 0.055));
     QPointF c(mark.right() - h * 0.16, mark.bottom() - h * 0.16);
     p.drawPolyline(QPolygonF({c + QPointF(-h * 0.08, 0), c + QPointF(-h * 0.02, h * 0.06), c + QPointF(h * 0.08, -h * 0.06)}));
+}
+
+void Logo(QPainter& p, const QRectF& box) {
+    double h = box.height();
+    QRectF mark(box.left() + h * 0.08, box.top() + h * 0.08, h * 0.84, h * 0.84);
+    Mark(p, mark);
     double textLeft = mark.right() + h * 0.2;
     QRectF textBox(textLeft, box.top(), box.right() - textLeft, box.height());
     // Name and year fitted together, the year a little smaller and lighter.
@@ -777,6 +784,51 @@ std::vector<BitmapEntry> Build() {
 }
 
 }  // namespace
+
+void DrawAppIcon(QPainter& p, const QRectF& box) {
+    // The desktop's icon grid leaves a small margin round an application's square.
+    double side = std::min(box.width(), box.height());
+    double margin = side * 0.06;
+    QRectF square(box.center().x() - side / 2 + margin, box.center().y() - side / 2 + margin, side - 2 * margin,
+                  side - 2 * margin);
+    Mark(p, square);
+}
+
+void DrawReturnFileIcon(QPainter& p, const QRectF& box) {
+    // A sheet of paper with its top right corner folded over, ruled lines, and the mark.
+    double side = std::min(box.width(), box.height());
+    QRectF sheet(box.center().x() - side * 0.39, box.center().y() - side * 0.47, side * 0.78, side * 0.94);
+    double fold = side * 0.22;
+    QPainterPath outline;
+    outline.moveTo(sheet.topLeft());
+    outline.lineTo(sheet.right() - fold, sheet.top());
+    outline.lineTo(sheet.right(), sheet.top() + fold);
+    outline.lineTo(sheet.bottomRight());
+    outline.lineTo(sheet.bottomLeft());
+    outline.closeSubpath();
+    double edge = std::max(1.0, side / 56.0);
+    p.setPen(QPen(colour::kPaperLine, edge, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    p.setBrush(colour::kWhite);
+    p.drawPath(outline);
+    QPainterPath corner;
+    corner.moveTo(sheet.right() - fold, sheet.top());
+    corner.lineTo(sheet.right() - fold, sheet.top() + fold);
+    corner.lineTo(sheet.right(), sheet.top() + fold);
+    corner.closeSubpath();
+    p.setBrush(colour::kSage);
+    p.drawPath(corner);
+    // Ruled lines above the mark, left of the fold; fewer at small sizes so they stay apart.
+    int lines = side >= 48 ? 3 : 2;
+    p.setPen(QPen(colour::kSageEdge, edge));
+    double lineLeft = sheet.left() + side * 0.1;
+    for (int i = 0; i < lines; ++i) {
+        double y = sheet.top() + side * (0.12 + 0.1 * i);
+        double right = (i == 0 ? sheet.right() - fold : sheet.right()) - side * 0.1;
+        p.drawLine(QPointF(lineLeft, y), QPointF(right, y));
+    }
+    double markSide = side * 0.52;
+    Mark(p, QRectF(sheet.center().x() - markSide / 2, sheet.bottom() - markSide - side * 0.06, markSide, markSide));
+}
 
 const std::vector<BitmapEntry>& Catalog() {
     static const std::vector<BitmapEntry> catalog = Build();

@@ -23,4 +23,8 @@ struct BitmapEntry {
 
 const std::vector<BitmapEntry>& Catalog();
 
+// The desktop icons, square at any size: the program's own, and that of its return files.
+void DrawAppIcon(QPainter& p, const QRectF& box);
+void DrawReturnFileIcon(QPainter& p, const QRectF& box);
+
 }  // namespace bitmaps

@@ -88,6 +88,37 @@ int WriteSheet(const QString& path, int scale, const QStringList& names) {
     return sheet.save(path, "PNG") ? 0 : 1;
 }
 
+// Each size is drawn afresh, not scaled down from the largest, so small icons stay sharp.
+int WriteIcons(const QString& folder) {
+    if (!QDir().mkpath(folder)) {
+        std::fprintf(stderr, "tolvar-bitmaps: cannot make %s\n", qPrintable(folder));
+        return 1;
+    }
+    const struct {
+        const char* stem;
+        void (*draw)(QPainter&, const QRectF&);
+    } kinds[] = {{"app", bitmaps::DrawAppIcon}, {"return", bitmaps::DrawReturnFileIcon}};
+    int written = 0;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        for (const auto& kind : kinds) {
+            QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            kind.draw(painter, QRectF(0, 0, size, size));
+            painter.end();
+            QString path = QDir(folder).filePath(QString("%1-%2.png").arg(kind.stem).arg(size));
+            if (!image.save(path, "PNG")) {
+                std::fprintf(stderr, "tolvar-bitmaps: cannot write %s\n", qPrintable(path));
+                return 1;
+            }
+            ++written;
+        }
+    }
+    std::printf("%d icons written to %s\n", written, qPrintable(folder));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -104,7 +135,8 @@ int main(int argc, char** argv) {
         int scale = args.size() >= 4 ? std::max(1, args[3].toInt()) : 2;
         return WriteSheet(args[2], scale, args.mid(4));
     }
+    if (args.size() == 3 && args[1] == "--icons") return WriteIcons(args[2]);
     if (args.size() == 2 && !args[1].startsWith("-")) return WriteAll(args[1]);
-    std::fprintf(stderr, "usage: tolvar-bitmaps OUTDIR | --list | --sheet FILE.png [SCALE [NAME...]]\n");
+    std::fprintf(stderr, "usage: tolvar-bitmaps OUTDIR | --list | --sheet FILE.png [SCALE [NAME...]] | --icons OUTDIR\n");
     return 2;
 }
