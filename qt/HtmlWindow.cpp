@@ -1,11 +1,18 @@
 #include "HtmlWindow.h"
 
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QRadioButton>
 #include <QScrollBar>
 
+#include "DibButton.h"
+#include "FormControlWidgets.h"
 #include "QtPrintDevice.h"
+#include "html/ControlLabel.h"
+#include "html/FormControls.h"
+#include "html/PageControls.h"
 
 namespace {
 tolvar::HtmlPoint ClientPoint(const QPointF& p) { return {static_cast<int>(p.x()), static_cast<int>(p.y())}; }
@@ -124,6 +131,7 @@ void HtmlWindow::InvalidateRect(const tolvar::HtmlRect& r) {
 void HtmlWindow::PageChanged() {
     SyncScrollBars();
     SyncLinkStops();
+    NameControls();
 }
 
 void HtmlWindow::PageScrolled(tolvar::HtmlPoint, tolvar::HtmlPoint to) {
@@ -171,6 +179,25 @@ void HtmlWindow::SyncLinkStops() {
         setTabOrder(previous, stop);
         previous = stop;
         stopWidgets_.push_back(stop);
+    }
+}
+
+void HtmlWindow::NameControls() {
+    const tolvar::CHTMLDocument& document = page_.Document();
+    setAccessibleName(document.title.empty() ? QStringLiteral("Page") : QtCanvas::FromCodePage(document.title));
+    const tolvar::CPageControls* controls = document.Controls();
+    if (controls == nullptr) return;
+    for (const auto& control : controls->Controls()) {
+        QWidget* widget = QtControlFactory::WidgetOf(control->Window());
+        if (widget == nullptr || !widget->accessibleName().isEmpty()) continue;
+        // A button reads out its caption.
+        auto* button = qobject_cast<QAbstractButton*>(widget);
+        if (button != nullptr && !button->text().trimmed().isEmpty()) continue;
+        const bool captionFollows = qobject_cast<QCheckBox*>(widget) || qobject_cast<QRadioButton*>(widget) ||
+                                    qobject_cast<CTaxCheckBox*>(widget) || qobject_cast<CTaxRadioButton*>(widget);
+        QString label = QtCanvas::FromCodePage(tolvar::ControlLabel(document, control->Tag(), captionFollows));
+        if (label.isEmpty()) label = QtCanvas::FromCodePage(control->Name());
+        widget->setAccessibleName(label);
     }
 }
 

@@ -57,6 +57,8 @@ private:
 
     void SyncScrollBars();
     void SyncLinkStops();
+    // Gives every control of the page the name a screen reader reads out: its label.
+    void NameControls();
     void StopFocused(int index, bool focused);
 
     tolvar::CHTMLWnd page_;

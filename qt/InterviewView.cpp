@@ -30,6 +30,20 @@ void PaintTiled(QWidget* widget, const QString& bitmap, const QColor& fallback) 
 
 const QColor kDarkGreen(0x1E, 0x5A, 0x46);
 
+// What a screen reader calls the view's picture buttons: the words on their pictures.
+QString ButtonName(int id) {
+    using tolvar::CTaxView;
+    static const char* const kSteps[] = {"Basic Info", "Life Events", "Federal", "State", "Review", "Filing", "Next Year"};
+    for (size_t i = 0; i < std::size(CTaxView::kStepIds); ++i)
+        if (CTaxView::kStepIds[i] == id) return QString("Step %1: %2").arg(i + 1).arg(kSteps[i]);
+    if (id == CTaxView::kContinueId) return "Continue";
+    if (id == CTaxView::kBackId) return "Back";
+    if (id == CTaxView::kInstructionsId) return "Form Instructions";
+    if (id == CTaxView::kExpertHelpId) return "Expert Help";
+    if (id == CTaxView::kDetailsId) return "Line Item Details";
+    return {};
+}
+
 }  // namespace
 
 // ---- the refund indicator
@@ -168,6 +182,7 @@ InterviewView::~InterviewView() {
 QToolButton* InterviewView::MakeButton(int id, QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setObjectName(QString("ViewButton%1").arg(id));
+    button->setAccessibleName(ButtonName(id));
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::TabFocus);
     button->setStyleSheet("QToolButton { border: none; padding: 0px; background: transparent; }"
@@ -223,6 +238,7 @@ void InterviewView::Refresh() {
             button->setIconSize(face.size());
         }
         button->setToolTip(QtUi::ToQt(state.tooltip));
+        button->setAccessibleDescription(button->toolTip());
         button->setVisible(state.visible);
         button->setEnabled(state.enabled);
     }

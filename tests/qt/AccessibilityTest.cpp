@@ -1,0 +1,94 @@
+// Every control a keyboard can reach in the interview has a name a screen reader can read out:
+// the view's picture buttons, and the page's edits, check boxes and radio buttons by the words
+// beside them on the page.
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QToolButton>
+
+#include <cstdlib>
+#include <memory>
+
+#include "HtmlWindow.h"
+#include "InterviewView.h"
+#include "app/TaxApp.h"
+#include "platform/Settings.h"
+#include "platform/Ui.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using tolvar::CTaxView;
+
+QString AccessibleName(QWidget* widget) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+    return face ? face->text(QAccessible::Name).trimmed() : QString();
+}
+
+class AccessibilityTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (QApplication::instance()) return;
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        static int argc = 1;
+        static char name[] = "test_qt";
+        static char* argv[] = {name, nullptr};
+        static QApplication app(argc, argv);
+    }
+
+    void SetUp() override {
+        tolvar::AppOptions options;
+        options.paths = tolvar::AppPaths(tolvar::test::ProgramDir(), data_.Path());
+        app_ = std::make_unique<tolvar::CTaxApp>(settings_, profile_, ui_, options);
+        ASSERT_TRUE(app_->InitInstance({}, {1024, 768, 96}));
+        ASSERT_NE(app_->View(), nullptr);
+        view_ = std::make_unique<InterviewView>(*app_->View(), ui_);
+        view_->resize(700, 900);
+        view_->show();
+        QApplication::processEvents();
+    }
+
+    // The names of the view's controls that take the focus from the keyboard, in tab order
+    // ("" for a control without one).
+    QStringList Names() {
+        QStringList names;
+        QWidget* first = view_->ButtonFor(CTaxView::kStepIds[0]);
+        QWidget* widget = first;
+        do {
+            if (view_->isAncestorOf(widget) && widget->isVisibleTo(view_.get()) && (widget->focusPolicy() & Qt::TabFocus))
+                names << AccessibleName(widget);
+            widget = widget->nextInFocusChain();
+        } while (widget != nullptr && widget != first);
+        return names;
+    }
+
+    tolvar::test::TempDir data_;
+    tolvar::MemSettings settings_;
+    tolvar::MemSettings profile_;
+    tolvar::ScriptedUi ui_;
+    std::unique_ptr<tolvar::CTaxApp> app_;
+    std::unique_ptr<InterviewView> view_;
+};
+
+TEST_F(AccessibilityTest, EveryControlOfTheFirstPagesHasAName) {
+    EXPECT_EQ(AccessibleName(view_->ButtonFor(CTaxView::kContinueId)), "Continue");
+    EXPECT_EQ(AccessibleName(view_->ButtonFor(CTaxView::kStepIds[0])), "Step 1: Basic Info");
+    for (const char* page : {"IV_USInterview_HomePage", "IV_USInterview_Step1", "IV_USInterview_Names",
+                             "IV_USInterview_FilingStatus"}) {
+        SCOPED_TRACE(page);
+        ASSERT_EQ(app_->View()->LastPage(), page);
+        const QStringList names = Names();
+        EXPECT_FALSE(names.contains(QString())) << names.join(" | ").toStdString();
+        if (page == std::string("IV_USInterview_Names")) {
+            // The page's edits by the words to their left.
+            for (const char* label : {"First name", "Initial", "Last name", "Social security number", "Daytime phone"})
+                EXPECT_TRUE(names.contains(label)) << label << " in " << names.join(" | ").toStdString();
+        }
+        view_->ButtonFor(page == std::string("IV_USInterview_HomePage") ? CTaxView::kStepIds[0] : CTaxView::kContinueId)->click();
+        QApplication::processEvents();
+    }
+}
+
+}  // namespace
