@@ -22,6 +22,8 @@
 #include "MainWindow.h"
 #include "QtSettings.h"
 #include "QtUi.h"
+#include "SelectBrowserDialog.h"
+#include "TransferDialog.h"
 #include "app/AppSettings.h"
 #include "app/CommandLine.h"
 #include "app/FormsSide.h"
@@ -29,6 +31,8 @@
 #include "file/ReturnRecords.h"
 #include "file/TaxDoc.h"
 #include "platform/AppPaths.h"
+#include "platform/Shell.h"
+#include "platform/Transfer.h"
 
 namespace {
 
@@ -79,6 +83,13 @@ int main(int argc, char** argv) {
     tolvar::AppOptions options;
     options.paths = tolvar::AppPaths::Defaults();
     options.productProfilePath = productProfilePath;
+    // Web pages, the network and their dialogs.
+    tolvar::DesktopShell shell;
+    tolvar::CurlHttp http;
+    tolvar::CurlFtp ftp;
+    QtTransferMonitor transfers;
+    QtBrowserDialog browserDialog;
+    options.desktop = {&shell, &http, &ftp, &transfers, &browserDialog};
     tolvar::CTaxApp app(settings, productProfile, ui, options);
     // Read before start-up: starting a new return says "Interview" again.
     const bool formsLast = app.GetSettings().LastViewOpened() == "Formview";

@@ -3,12 +3,40 @@
 #include "app/CommandRouter.h"
 #include "app/Commands.h"
 #include "app/FormsSide.h"
+#include "app/WebBrowser.h"
+#include "efile/EFile.h"
+#include "efile/EFileTransmit.h"
+#include "engine/TaxModule.h"
+#include "html/PageTemplate.h"
 #include "file/ModuleSet.h"
 #include "file/TaxDoc.h"
 #include "interview/TaxView.h"
 #include "platform/Shell.h"
 
 namespace tolvar {
+
+namespace {
+
+// Filing instructions pages read the return's active modules and the user's settings.
+class ReturnTemplateContext final : public TemplateContext {
+public:
+    ReturnTemplateContext(ModuleSet& modules, Settings& settings) : modules_(modules), settings_(settings) {}
+    std::vector<FormMgr*> GetModules() override {
+        std::vector<FormMgr*> out;
+        for (TaxModule* module : modules_.GetActiveModules())
+            if (FormMgr* mgr = module->GetFormMgr()) out.push_back(mgr);
+        return out;
+    }
+    const Settings* GetSettings() override { return &settings_; }
+    const Settings* GetProductProfile() override { return nullptr; }
+    uint64_t GetFileVersion(Library) override { return 0; }
+
+private:
+    ModuleSet& modules_;
+    Settings& settings_;
+};
+
+}  // namespace
 
 InterviewHost::InterviewHost(CommandRouter& commands, ModuleSet& modules, Ui& ui, Settings& settings, AppPaths paths)
     : TaxViewHost(ui), commands_(commands), modules_(modules), settings_(settings), paths_(std::move(paths)) {}
@@ -52,12 +80,49 @@ void InterviewHost::FollowLink(CHTMLWnd& page, const std::string& target) {
     links_->HandleLink(target, &page);
 }
 
+void InterviewHost::OpenWebPage(const std::string& address) {
+    if (browser_) browser_->OpenWebPage(address);
+    else if (shell_) shell_->OpenUrl(address);
+}
+
+bool InterviewHost::CreateEFiles(bool sendNow) {
+    if (doc_ == nullptr) return false;
+    std::unique_ptr<CEFileSender> sender;
+    if (desktop_.http && desktop_.ftp && desktop_.transfers)
+        sender = std::make_unique<CEFileSender>(*desktop_.http, *desktop_.ftp, *desktop_.transfers, HostUi(), settings_);
+    EFileServices services;
+    services.modules = &modules_;
+    services.doc = doc_;
+    services.settings = &settings_;
+    services.ui = &HostUi();
+    services.paths = paths_;
+    services.sender = sender.get();
+    services.expandTemplate = [this](FormMgr& module, const std::string& page) {
+        ReturnTemplateContext context(modules_, settings_);
+        CPageTemplate expander(&context);
+        expander.SetCurrent(&module, nullptr);
+        return expander.Expand(page);
+    };
+    CEFile efile(std::move(services));
+    const bool goOn = sendNow ? efile.SubmitNow() : efile.SubmitLater();
+    ReturnChanged();
+    return goOn;
+}
+
+bool InterviewHost::OpenEFileUpload() {
+    EFileServices services;
+    services.modules = &modules_;
+    services.doc = doc_;
+    services.settings = &settings_;
+    services.ui = &HostUi();
+    services.paths = paths_;
+    OpenWebPage(CEFile(std::move(services)).WebUploadAddress());
+    return true;
+}
+
 // ---- LinkHost
 
-void InterviewHost::OpenWebAddress(const std::string& url) {
-    // The browser the user chose comes with the browser selection; the desktop's own until then.
-    if (shell_) shell_->OpenUrl(url);
-}
+void InterviewHost::OpenWebAddress(const std::string& url) { OpenWebPage(url); }
 
 void InterviewHost::StartUpdate(const std::string&) { RunFrameCommand(cmd::kOnlineUpdates); }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/DesktopServices.h"
 #include "app/MainFrame.h"
 #include "file/HistoryRecords.h"
 #include "html/LinkHandler.h"
@@ -27,6 +28,7 @@ class ModuleSet;
 class Settings;
 class Shell;
 class Ui;
+class CWebBrowser;
 
 class InterviewHost final : public TaxViewHost, public FrameView, public HistoryStore, private LinkHost {
 public:
@@ -39,6 +41,10 @@ public:
     void SetForms(FormsSide* forms) { forms_ = forms; }
     // Web and mail links go to the desktop through this; none: they do nothing.
     void SetShell(Shell* shell) { shell_ = shell; }
+    // Web addresses open in the browser the user chose; none: through the shell.
+    void SetBrowser(CWebBrowser* browser) { browser_ = browser; }
+    // The network and the transfer dialog for sending e-files.
+    void SetDesktop(const DesktopServices& desktop) { desktop_ = desktop; }
 
     // After a command: when the document started or opened a return since the view last showed
     // one, the view shows the new return. True when it did.
@@ -51,6 +57,9 @@ public:
     void ShowFormsExplorer() override;
     void LeaveInterview() override;
     void FollowLink(CHTMLWnd& page, const std::string& target) override;
+    void OpenWebPage(const std::string& address) override;
+    bool CreateEFiles(bool sendNow) override;
+    bool OpenEFileUpload() override;
 
     // FrameView
     bool QueryClose(bool userClose) override;
@@ -78,6 +87,8 @@ private:
     CTaxView* view_ = nullptr;
     FormsSide* forms_ = nullptr;
     Shell* shell_ = nullptr;
+    CWebBrowser* browser_ = nullptr;
+    DesktopServices desktop_;
     std::unique_ptr<CLinkHandler> links_;
     int resets_ = 0;
     int shownResets_ = -1;

@@ -6,6 +6,7 @@
 
 #include "app/FormsSide.h"
 #include "app/InterviewHost.h"
+#include "app/WebBrowser.h"
 #include "file/HistoryRecords.h"
 #include "file/TaxDoc.h"
 #include "interview/TaxView.h"
@@ -87,8 +88,14 @@ bool CTaxApp::InitInstance(const CommandLine& commandLine, const ScreenInfo& scr
         settings_.NormaliseMaxHistory();
 
         // 5. The interview view, whose navigator keeps the history, and the document.
+        if (options_.desktop.shell)
+            browser_ = std::make_unique<CWebBrowser>(settings_.Raw(), *options_.desktop.shell,
+                                                     options_.desktop.browserDialog);
         if (!options_.history) {
             viewHost_ = std::make_unique<InterviewHost>(commands_, modules_, ui_, settings_.Raw(), options_.paths);
+            viewHost_->SetShell(options_.desktop.shell);
+            viewHost_->SetBrowser(browser_.get());
+            viewHost_->SetDesktop(options_.desktop);
             view_ = std::make_unique<CTaxView>(modules_, options_.paths, ui_, settings_.Raw(), *viewHost_);
             view_->SetScreen(screen.fullWidth, screen.fullHeight);
             viewHost_->SetView(view_.get());
@@ -204,6 +211,18 @@ void CTaxApp::RegisterCommands() {
     simple(cmd::kAppAbout,
            [this] { ui_.MessageBox(AboutText(), "About Tolvar 2003", MsgButtons::Ok, MsgIcon::Information); });
     RegisterViewCommands();
+    RegisterWebCommands();
+}
+
+void CTaxApp::RegisterWebCommands() {
+    if (!browser_) return;
+    CWebBrowser& browser = *browser_;
+    for (const CommandInfo& info : AllCommands()) {
+        if (info.onlinePage[0] == '\0') continue;
+        const std::string page = info.onlinePage;
+        commands_.Register(info.id, {[this, &browser, page] { browser.OpenWebPage(settings_.OnlinePage(page)); }, {}, {}});
+    }
+    commands_.Register(cmd::kPrefSelectBrowser, {[&browser] { browser.SelectBrowser(); }, {}, {}});
 }
 
 void CTaxApp::RegisterViewCommands() {
@@ -222,6 +241,9 @@ void CTaxApp::RegisterViewCommands() {
     add(cmd::kStateQnA, [&view] { view.RunStep(4); });
     add(cmd::kViewHomePage, [&view] { view.StartScript(CTaxView::kStartScript); });
     forms_->RegisterCommands(commands_, [&view] { view.LineItemDetails(); });
+    // Filing electronically is the interview's filing step.
+    add(cmd::kFedFileElectronically, [&view] { view.RunStep(6); });
+    add(cmd::kStateFileElectronically, [&view] { view.RunStep(6); });
 }
 
 }  // namespace tolvar

@@ -19,6 +19,7 @@
 #include "app/AppSettings.h"
 #include "app/CommandLine.h"
 #include "app/CommandRouter.h"
+#include "app/DesktopServices.h"
 #include "app/MainFrame.h"
 #include "file/ModuleSet.h"
 #include "platform/AppPaths.h"
@@ -28,6 +29,7 @@ namespace tolvar {
 class CTaxDoc;
 class CTaxView;
 class FormsSide;
+class CWebBrowser;
 class HistoryStore;
 class InterviewHost;
 class Settings;
@@ -38,6 +40,7 @@ struct AppOptions {
     std::string productProfilePath;    // "Tolvar03.ini", read by the document for module versions
     HistoryStore* history = nullptr;   // the interview history; null: the interview view's
     std::string programVersion = "1.0";
+    DesktopServices desktop;           // the shell, the network and their dialogs; none in tests
 };
 
 class CTaxApp {
@@ -74,6 +77,8 @@ public:
     FormsSide* Forms() { return forms_.get(); }
     ModuleSet& Modules() { return modules_; }
     CommandRouter& Commands() { return commands_; }
+    // Opens web addresses in the chosen browser; null without a shell.
+    CWebBrowser* Browser() { return browser_.get(); }
     AppSettings& GetSettings() { return settings_; }
     const AppPaths& Paths() const { return options_.paths; }
     bool OpenedFromCommandLine() const { return openedFromCommandLine_; }
@@ -87,6 +92,7 @@ private:
     bool OpenFirstReturn(const std::string& commandLinePath);
     void RegisterCommands();
     void RegisterViewCommands();
+    void RegisterWebCommands();
     // After a command of the return file: the view follows a return that was started or opened.
     void ReturnMayHaveChanged();
 
@@ -99,6 +105,7 @@ private:
     // The document refers to the modules and the history: they are declared first, so they
     // outlive it.
     ModuleSet modules_;
+    std::unique_ptr<CWebBrowser> browser_;
     std::unique_ptr<InterviewHost> viewHost_;
     std::unique_ptr<CTaxView> view_;
     std::unique_ptr<FormsSide> forms_;

@@ -87,10 +87,18 @@ void CTaxView::RunPageCommand(const std::string& name, const std::string& script
                      v.host_.ImportBrokerage();
                      v.Continue();
                  }},
-                {"IDC_ASPUPLOAD", [](CTaxView& v, const std::string&) { v.host_.OpenEFileUpload(); }},
-                {"IDC_CREATETRANSEFFILE", [](CTaxView& v, const std::string&) { v.host_.CreateEFiles(true); }},
-                {"IDC_CREATEEFFILE", [](CTaxView& v, const std::string&) { v.host_.CreateEFiles(true); }},
-                {"IDC_TRANSEFFILELATER", [](CTaxView& v, const std::string&) { v.host_.CreateEFiles(false); }},
+                {"IDC_ASPUPLOAD", [](CTaxView& v, const std::string&) {
+                     if (v.host_.OpenEFileUpload()) v.Continue();
+                 }},
+                {"IDC_CREATETRANSEFFILE", [](CTaxView& v, const std::string&) {
+                     if (v.host_.CreateEFiles(true)) v.Continue();
+                 }},
+                {"IDC_CREATEEFFILE", [](CTaxView& v, const std::string&) {
+                     if (v.host_.CreateEFiles(true)) v.Continue();
+                 }},
+                {"IDC_TRANSEFFILELATER", [](CTaxView& v, const std::string&) {
+                     if (v.host_.CreateEFiles(false)) v.Continue();
+                 }},
                 {"IDC_ENTEREFIN", [](CTaxView& v, const std::string&) {
                      v.ClearNamedTexts({"EFIN"});
                      v.Continue();

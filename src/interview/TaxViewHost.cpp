@@ -30,10 +30,14 @@ void TaxViewHost::ShowLoanCalculator() { Later("The loan calculator", "The calcu
 void TaxViewHost::ShowSavingsCalculator() { Later("The savings calculator", "The calculators"); }
 void TaxViewHost::ImportBrokerage() { Later("Importing brokerage data", "The brokerage import"); }
 
-void TaxViewHost::CreateEFiles(bool sendNow) {
+bool TaxViewHost::CreateEFiles(bool sendNow) {
     Later(sendNow ? "Creating and sending the e-file" : "Creating the e-file", "Electronic filing");
+    return false;
 }
-void TaxViewHost::OpenEFileUpload() { Later("Uploading the e-file", "Electronic filing"); }
+bool TaxViewHost::OpenEFileUpload() {
+    Later("Uploading the e-file", "Electronic filing");
+    return false;
+}
 
 void TaxViewHost::PrintReturn(int, bool forEFile, bool) {
     Later(forEFile ? "Printing the return for e-file" : "Printing the return", "Printing");

@@ -60,8 +60,10 @@ public:
 
     // ---- electronic filing
     // Builds the e-file(s); sendNow submits them at once, else they wait in the Send folder.
-    virtual void CreateEFiles(bool sendNow);
-    virtual void OpenEFileUpload();
+    // True when the interview is to go on.
+    virtual bool CreateEFiles(bool sendNow);
+    // The web upload page; true when it opened (the interview goes on).
+    virtual bool OpenEFileUpload();
 
     // ---- printing
     // A module's whole return (module number as in ModuleSet). recordTime notes the print time.

@@ -40,7 +40,7 @@ public:
 
 private:
     tolvar::ModuleSet* modules_;
-    tolvar::MemSettings settings_;
+    tolvar::MemSettings settings_ = tvtool::ToolSettings();
 };
 
 int RunParse(ToolContext& context, const std::vector<std::string>& args) {

@@ -11,6 +11,7 @@
 #include "platform/AppPaths.h"
 #include "platform/Settings.h"
 #include "platform/Ui.h"
+#include "Tool.h"
 
 namespace tvtool {
 
@@ -26,9 +27,13 @@ public:
     // Saves through the document's Save command, history and all.
     bool Save(const std::string& path, std::string& error);
 
+    tolvar::CTaxDoc& Doc() { return doc_; }
+    tolvar::ScriptedUi& Questions() { return ui_; }
+    tolvar::Settings& RunSettings() { return settings_; }
+
 private:
     tolvar::ModuleSet& modules_;
-    tolvar::MemSettings settings_;
+    tolvar::MemSettings settings_ = tvtool::ToolSettings();
     tolvar::ScriptedUi ui_;
     tolvar::MemHistoryStore history_;
     tolvar::CTaxDoc doc_;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/AppPaths.h"
+#include "platform/Settings.h"
 
 namespace tvtool {
 
@@ -25,6 +26,12 @@ using SubcommandFn = int (*)(ToolContext& context, const std::vector<std::string
 struct SubcommandRegistrar {
     SubcommandRegistrar(const char* name, const char* usage, SubcommandFn run);
 };
+
+// The settings of this run: empty (the user's profile is never read or changed), with what
+// "--set SECTION/KEY=VALUE" put in. Commands that read settings start from these.
+tolvar::MemSettings& ToolSettings();
+// Takes "SECTION/KEY=VALUE" into ToolSettings; false when it is not of that form.
+bool ApplySetOption(const std::string& text);
 
 // Writes "tvtool: <message>" on the error stream and returns the exit code given.
 int Fail(ToolContext& context, int code, const std::string& message);

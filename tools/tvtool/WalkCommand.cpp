@@ -117,7 +117,7 @@ public:
 
 private:
     tolvar::ModuleSet& modules_;
-    tolvar::MemSettings settings_;
+    tolvar::MemSettings settings_ = tvtool::ToolSettings();
 };
 
 struct PageButton {
@@ -307,7 +307,7 @@ int RunWalk(ToolContext& context, const std::vector<std::string>& args) {
     }
 
     WalkUi ui(context.out);
-    tolvar::MemSettings settings;  // the user's own settings are not the walk's to change
+    tolvar::MemSettings settings = tvtool::ToolSettings();  // the user's own settings are not the walk's to change
     WalkOwner owner(context.out, modules);
     tolvar::InterviewEngine engine(modules, context.paths, ui, settings, owner);
     owner.SetEngine(&engine);

@@ -20,13 +20,27 @@ std::map<std::string, Subcommand>& Registry() {
 }
 
 void PrintUsage(std::ostream& out) {
-    out << "usage: tvtool [--program-dir DIR] [--data-dir DIR] COMMAND ...\n\ncommands:\n";
+    out << "usage: tvtool [--program-dir DIR] [--data-dir DIR] [--set SECTION/KEY=VALUE]... COMMAND ...\n\n"
+           "--set gives a setting for this run (any number of times, anywhere on the line).\n\ncommands:\n";
     for (const auto& [name, command] : Registry()) out << command.usage;
 }
 }  // namespace
 
 SubcommandRegistrar::SubcommandRegistrar(const char* name, const char* usage, SubcommandFn run) {
     Registry()[name] = Subcommand{usage, run};
+}
+
+tolvar::MemSettings& ToolSettings() {
+    static tolvar::MemSettings settings;
+    return settings;
+}
+
+bool ApplySetOption(const std::string& text) {
+    const size_t slash = text.find('/');
+    const size_t equals = text.find('=');
+    if (slash == std::string::npos || equals == std::string::npos || slash == 0 || equals < slash + 2) return false;
+    ToolSettings().WriteString(text.substr(0, slash), text.substr(slash + 1, equals - slash - 1), text.substr(equals + 1));
+    return true;
 }
 
 int Fail(ToolContext& context, int code, const std::string& message) {
@@ -43,6 +57,18 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         bool consumed = false;
+        // "--set SECTION/KEY=VALUE" anywhere on the line: a setting for this run.
+        if (arg == "--set" || arg.rfind("--set=", 0) == 0) {
+            std::string value;
+            if (arg == "--set") {
+                if (i + 1 >= argc) return Fail(context, kExitUsage, "--set needs SECTION/KEY=VALUE");
+                value = argv[++i];
+            } else {
+                value = arg.substr(6);
+            }
+            if (!ApplySetOption(value)) return Fail(context, kExitUsage, "--set needs SECTION/KEY=VALUE, not " + value);
+            continue;
+        }
         for (const char* option : {"--program-dir", "--data-dir"}) {
             size_t length = std::strlen(option);
             if (arg.compare(0, length, option) != 0) continue;
