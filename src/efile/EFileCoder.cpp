@@ -266,56 +266,58 @@ LzssResult LzssExpand(std::span<const uint8_t> input, std::vector<uint8_t>& outp
 }
 
 Pc1Cipher::Pc1Cipher(std::string_view key) {
-    std::copy_n(key.begin(), std::min(key.size(), kKeyBytes), key_.begin());
+    std::array<uint8_t, kKeyBytes> bytes{};
+    std::copy_n(key.begin(), std::min(key.size(), kKeyBytes), bytes.begin());
+    for (size_t j = 0; j < 5; ++j) state_.key[j] = static_cast<uint16_t>((bytes[2 * j] << 8) | bytes[2 * j + 1]);
 }
 
-// Five rounds of the published step over the key's five words; the step counter runs 0..4
-// within one word and starts again for the next.
-uint16_t Pc1Cipher::Keystream() {
-    uint16_t word = 0;
-    for (int n = 0; n < 5; ++n) {
-        const uint16_t keyWord = static_cast<uint16_t>((key_[2 * n] << 8) | key_[2 * n + 1]);
-        x0_[n] = n == 0 ? keyWord : static_cast<uint16_t>(x0_[n - 1] ^ keyWord);
-        // The step, register by register: d = x2 + n, a = x0[n], c = 0x015A, b = 0x4E35.
-        uint16_t d = static_cast<uint16_t>(x2_ + n);
-        uint16_t a = x0_[n];
-        uint16_t c = 0x015A;
-        constexpr uint16_t b = 0x4E35;
-        std::swap(a, s_);
-        std::swap(a, d);
-        if (a != 0) a = static_cast<uint16_t>(a * b);
-        std::swap(a, c);
-        if (a != 0) {
-            a = static_cast<uint16_t>(a * s_);
-            c = static_cast<uint16_t>(a + c);
-        }
-        std::swap(a, s_);
-        a = static_cast<uint16_t>(a * b);
-        d = static_cast<uint16_t>(c + d);
-        a = static_cast<uint16_t>(a + 1);
-        x2_ = d;
-        x0_[n] = a;
-        word ^= static_cast<uint16_t>(a ^ d);
+// Five rounds of the published step, one per key word; round n starts from the key word
+// (n = 0) or the previous round's a XOR the key word. The step moves values between four
+// registers (d = x2 + n, a = x0[n], c = 0x015A, b = 0x4E35, with two swaps through s); written
+// out it is the sums below. Its two zero tests change nothing: a zero register multiplies to
+// zero, and the second one tests the constant 0x015A.
+uint16_t Pc1Cipher::Keystream(State& st) {
+    constexpr unsigned b = 0x4E35;
+    constexpr unsigned c0 = 0x015A;
+    unsigned s = st.s;
+    unsigned x2 = st.x2;
+    unsigned word = 0;
+    unsigned start = st.key[0];
+    for (unsigned n = 0; n < 5; ++n) {
+        const unsigned d = ((x2 + n) * b + c0 * start + s) & 0xFFFF;
+        s = (c0 * start) & 0xFFFF;
+        const unsigned a = (start * b + 1) & 0xFFFF;
+        x2 = d;
+        word ^= a ^ d;
+        if (n < 4) start = a ^ st.key[n + 1];
     }
-    return word;
+    st.s = static_cast<uint16_t>(s);
+    st.x2 = static_cast<uint16_t>(x2);
+    return static_cast<uint16_t>(word);
 }
 
 void Pc1Cipher::Encrypt(std::span<uint8_t> bytes) {
+    State st = state_;  // in registers for the loop, not behind the byte pointer
     for (uint8_t& byte : bytes) {
-        const uint16_t w = Keystream();
+        const uint16_t w = Keystream(st);
         const uint8_t plain = byte;
-        for (uint8_t& k : key_) k ^= plain;
+        const uint16_t fold = static_cast<uint16_t>(plain * 0x0101);
+        for (uint16_t& k : st.key) k ^= fold;
         byte = static_cast<uint8_t>(plain ^ (w >> 8) ^ (w & 0xFF));
     }
+    state_ = st;
 }
 
 void Pc1Cipher::Decrypt(std::span<uint8_t> bytes) {
+    State st = state_;
     for (uint8_t& byte : bytes) {
-        const uint16_t w = Keystream();
+        const uint16_t w = Keystream(st);
         const uint8_t plain = static_cast<uint8_t>(byte ^ (w >> 8) ^ (w & 0xFF));
-        for (uint8_t& k : key_) k ^= plain;
+        const uint16_t fold = static_cast<uint16_t>(plain * 0x0101);
+        for (uint16_t& k : st.key) k ^= fold;
         byte = plain;
     }
+    state_ = st;
 }
 
 std::vector<uint8_t> EncodeEFile(std::span<const uint8_t> returnBytes, std::string_view key) {

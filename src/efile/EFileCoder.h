@@ -44,12 +44,16 @@ public:
     void Decrypt(std::span<uint8_t> bytes);
 
 private:
-    uint16_t Keystream();
+    // The key as five big-endian words (k[2j] * 256 + k[2j+1]): folding a byte p into every key
+    // byte is then one XOR of (p * 257) per word.
+    struct State {
+        std::array<uint16_t, 5> key{};
+        uint16_t s = 0;
+        uint16_t x2 = 0;
+    };
+    static uint16_t Keystream(State& state);
 
-    std::array<uint8_t, kKeyBytes> key_{};
-    std::array<uint16_t, 5> x0_{};
-    uint16_t s_ = 0;
-    uint16_t x2_ = 0;
+    State state_;
 };
 
 // The e-file's body from a return file's bytes: compressed, then enciphered under key.
