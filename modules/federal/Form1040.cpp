@@ -1069,7 +1069,25 @@ FederalFigures ComputeForm1040(Calc& calc, CopyRef f) {
         in.itemizedDeductions = itemized.total;
         in.itemizedNotSubjectToLimit = itemized.notSubjectToLimit;
     }
+    // Form 8615 on a child's return: under 14 at the end of 2003 (born after January 1, 1990)
+    // with investment income over $1,500; the parent's figures come from the form.
+    if (CopyRef kiddie = calc.Form("USF8615")) {
+        std::optional<DateParts> born = SplitDate(calc.Form("USW1040SUPP").Date("TPDOB"));
+        const bool under14 = !born || born->year > 1990 || (born->year == 1990 && (born->month > 1 || born->day > 1));
+        const Money investment = first.taxableInterest + first.ordinaryDividends + std::max<Money>(first.capitalGainOrLoss, 0);
+        Put(kiddie, "INVINC", investment);
+        in.kiddieTax.applies = under14 && investment > taxlaw::dollars(1'500);
+        in.kiddieTax.investmentIncome = investment;
+        in.kiddieTax.parentTaxableIncome = kiddie.Amount("PARENTTI");
+        in.kiddieTax.parentStatus = static_cast<FilingStatus>(std::clamp(kiddie.Choice("PARENTSTATUS"), 0, 4) + 1);
+        in.kiddieTax.otherChildrenNetInvestmentIncome = kiddie.Amount("OTHERNII");
+    }
     figures.result = taxlaw::ComputeFederal2003(in);
+    if (CopyRef kiddie = calc.Form("USF8615")) {
+        Put(kiddie, "NII", figures.result.kiddieTax.netInvestmentIncome);
+        Put(kiddie, "LINE13", figures.result.kiddieTax.tentativeTax);
+        Put(kiddie, "TAX", in.kiddieTax.applies ? figures.result.kiddieTax.tax : 0);
+    }
     // Then the alternative minimum tax (on the regular tax just figured) and the earned income
     // credit (on AGI), and the last run with both.
     const Money foreignTaxCredit = std::min(f.Amount("FTC"), figures.result.tax);

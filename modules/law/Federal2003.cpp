@@ -353,6 +353,29 @@ ChildTaxCreditResult federalChildTaxCredit2003(const ChildTaxCreditInput& input)
 
 // ---------------------------------------------------------------------------------------
 
+KiddieTaxResult federalKiddieTax2003(const KiddieTaxInput& input, Cents childTaxableIncome,
+                                     FilingStatus childStatus, Cents childTaxOnAllIncome) noexcept {
+  KiddieTaxResult r;
+  r.tax = childTaxOnAllIncome;  // line 17
+  const Cents line3 = roundToWholeDollars(std::max<Cents>(input.investmentIncome, 0)) - dollars(1'500);
+  if (line3 <= 0 || childTaxableIncome <= 0) return r;
+  r.netInvestmentIncome = std::min(line3, childTaxableIncome);  // line 5
+  const Cents parentIncome = std::max<Cents>(roundToWholeDollars(input.parentTaxableIncome), 0);
+  const Cents others = std::max<Cents>(roundToWholeDollars(input.otherChildrenNetInvestmentIncome), 0);
+  const Cents line8 = r.netInvestmentIncome + parentIncome + others;
+  const Cents line11 = federalRegularTax2003(line8, input.parentStatus) -
+                       federalRegularTax2003(parentIncome, input.parentStatus);
+  // Line 12b: the child's share, as a decimal to three places.
+  const Cents line12a = r.netInvestmentIncome + others;
+  const std::int64_t share = others == 0 ? 1000 : (r.netInvestmentIncome * 1000 + line12a / 2) / line12a;
+  r.tentativeTax = roundToWholeDollars(line11 * share / 1000);  // line 13
+  const Cents line16 = r.tentativeTax + federalRegularTax2003(childTaxableIncome - r.netInvestmentIncome, childStatus);
+  r.tax = std::max(line16, childTaxOnAllIncome);  // line 18
+  return r;
+}
+
+// ---------------------------------------------------------------------------------------
+
 FederalResult ComputeFederal2003(const FederalInput& input) noexcept {
   FederalResult r;
   const FilingStatus status = input.status;
@@ -427,6 +450,10 @@ FederalResult ComputeFederal2003(const FederalInput& input) noexcept {
     r.maximumRateTax = federalMaximumRateTax2003(rateInput);
     r.usedCapitalGainRates = true;
     r.tax = r.maximumRateTax.tax;
+  }
+  if (input.kiddieTax.applies) {
+    r.kiddieTax = federalKiddieTax2003(input.kiddieTax, r.taxableIncome, status, r.tax);
+    r.tax = r.kiddieTax.tax;
   }
   r.tax += roundToWholeDollars(std::max<Cents>(input.form8814Tax, 0));
   r.alternativeMinimumTax = roundToWholeDollars(std::max<Cents>(input.alternativeMinimumTax, 0));

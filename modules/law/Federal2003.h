@@ -179,6 +179,26 @@ ChildTaxCreditResult federalChildTaxCredit2003(const ChildTaxCreditInput& input)
 // ---------------------------------------------------------------------------------------
 // The whole return
 
+// Form 8615: the tax of a child under 14 with investment income over $1,500, figured partly
+// at the parent's rate.
+struct KiddieTaxInput {
+  bool applies = false;
+  Cents investmentIncome = 0;         // line 1
+  Cents parentTaxableIncome = 0;      // line 6
+  FilingStatus parentStatus = FilingStatus::Single;
+  Cents otherChildrenNetInvestmentIncome = 0;  // line 7
+};
+
+struct KiddieTaxResult {
+  Cents netInvestmentIncome = 0;  // line 5
+  Cents tentativeTax = 0;         // line 13: the child's share of the parent's extra tax
+  Cents tax = 0;                  // line 18, the child's Form 1040 line 41
+};
+
+// Lines 1 to 18 with the regular rates (the Tax Table or schedules) on every line.
+KiddieTaxResult federalKiddieTax2003(const KiddieTaxInput& input, Cents childTaxableIncome,
+                                     FilingStatus childStatus, Cents childTaxOnAllIncome) noexcept;
+
 struct FederalInput {
   FilingStatus status = FilingStatus::Single;
   bool youAre65OrOlder = false;
@@ -211,6 +231,7 @@ struct FederalInput {
   std::optional<Cents> itemizedDeductions;  // Schedule A total before the overall limit
   Cents itemizedNotSubjectToLimit = 0;      // medical, investment interest, casualty, gambling
   Cents form8814Tax = 0;                    // part of line 41: Form(s) 8814, line 10
+  KiddieTaxInput kiddieTax;                 // Form 8615 for a child's own return
   Cents alternativeMinimumTax = 0;          // line 42, figured elsewhere
   Cents creditsBeforeChildTaxCredit = 0;    // lines 44–48
   Cents otherCredits = 0;                   // lines 50–52
@@ -247,6 +268,7 @@ struct FederalResult {
   bool usedCapitalGainRates = false;
   MaximumRateTaxResult maximumRateTax;
   Cents tax = 0;                    // line 41
+  KiddieTaxResult kiddieTax;
   Cents alternativeMinimumTax = 0;  // line 42
   Cents taxBeforeCredits = 0;       // line 43
   Cents creditsBeforeChildTaxCredit = 0;  // lines 44–48 as allowed

@@ -359,3 +359,29 @@ TEST(Federal2003MaximumRateTax, UnrecapturedSection1250AndCollectiblesGain) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace taxlaw;
+
+TEST(Federal2003KiddieTax, Form8615) {
+  KiddieTaxInput kiddie;
+  kiddie.applies = true;
+  kiddie.investmentIncome = dollars(5'000);
+  kiddie.parentTaxableIncome = dollars(80'000);
+  kiddie.parentStatus = FilingStatus::MarriedJoint;
+  // Line 5 3,500; line 11 14,501 - 13,626 = 875; line 16 875 + 76 = 951 over line 17's 428.
+  KiddieTaxResult r = federalKiddieTax2003(kiddie, dollars(4'250), FilingStatus::Single, dollars(428));
+  EXPECT_EQ(r.netInvestmentIncome, dollars(3'500));
+  EXPECT_EQ(r.tentativeTax, dollars(875));
+  EXPECT_EQ(r.tax, dollars(951));
+  // Another child's 3,500: line 8 87,000 (tax 15,376 at 87,025) less 13,626 = 1,750, half of it.
+  kiddie.otherChildrenNetInvestmentIncome = dollars(3'500);
+  r = federalKiddieTax2003(kiddie, dollars(4'250), FilingStatus::Single, dollars(428));
+  EXPECT_EQ(r.tentativeTax, dollars(875));
+  // Investment income of $1,500 or less: the child's own rate.
+  kiddie.investmentIncome = dollars(1'500);
+  EXPECT_EQ(federalKiddieTax2003(kiddie, dollars(750), FilingStatus::Single, dollars(76)).tax, dollars(76));
+}
+
+}  // namespace

@@ -262,6 +262,15 @@ const std::vector<ReturnCase>& Cases() {
          // 62,225 (3,910 + 25% x 33,825): the smaller, 12,366.
          {{"TaxableIncome", 62'200}, {"Tax", 12'366}}},
 
+        {"a child under 14 with $5,000 of interest: Form 8615 at the parent's rate",
+         {},
+         {"USF1040.SINGLE=1", "USF1040.TPDEPENDENT=1", "USW1040SUPP.TPDOB=05/05/1995", "USD1099INT.INTEREST=5000",
+          "USF8615.PARENTSTATUS=Married filing jointly", "USF8615.PARENTTI=80000"},
+         // Dependent's standard deduction 750: taxable 4,250. Form 8615: net investment income
+         // 3,500; the parent's Tax Table tax on 83,500 (14,501) less on 80,000 (13,626) = 875;
+         // plus the child's tax on 750 (76) = 951, more than 428 on 4,250 alone.
+         {{"TaxableIncome", 4'250}, {"Tax", 951}}},
+
         {"California: single, withholding from the California line only",
          {"CA"},
          {"USF1040.SINGLE=1", "USDW2.WAGES=40000", "USDW2.FEDWH=4000", "USDW2.STATE=CA", "USDW2.STATEWAGES=40000",
