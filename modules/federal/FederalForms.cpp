@@ -226,6 +226,33 @@ void FillJointVsSeparate(Calc& calc, const FederalFigures& figures) {
         spouse.otherEarnedIncome += c.Amount("NETPROFIT");
     }
     spouse.estimatedTaxPayments = joint.estimatedTaxPayments / 2;
+    // The spouse's own Schedule SE, and each spouse's social security benefits by the
+    // worksheet's separate amounts (a base of zero unless they lived apart all year).
+    Money spouseSelfEmploymentTax = 0, spouseHalfSelfEmploymentTax = 0;
+    for (const CopyRef& se : calc.Copies("USSCHSE")) {
+        if (!se.Checked("SPOUSE")) continue;
+        spouseSelfEmploymentTax += se.Amount("SETAX");
+        spouseHalfSelfEmploymentTax += se.Amount("DEDUCTION");
+    }
+    spouse.otherTaxes = spouseSelfEmploymentTax;
+    spouse.adjustments = spouseHalfSelfEmploymentTax;
+    Money benefits[2] = {0, 0};
+    for (const CopyRef& ssa : calc.Copies("USDSSA1099")) {
+        benefits[ssa.Checked("SPOUSE") ? 1 : 0] += ssa.Amount("NET");
+        if (ssa.Checked("SPOUSE")) spouse.federalIncomeTaxWithheld += ssa.Amount("FEDWH");
+    }
+    auto separateBenefits = [&](Money ownBenefits, Money otherIncome, Money adjustments) {
+        taxlaw::SocialSecurityInput input;
+        input.status = FilingStatus::MarriedSeparate;
+        input.benefits = ownBenefits;
+        input.otherIncome = otherIncome;
+        input.adjustments = adjustments;
+        return taxlaw::federalTaxableSocialSecurity2003(input).taxable;
+    };
+    const Money spouseOtherIncome = spouse.otherIncome;
+    spouse.otherIncome += separateBenefits(benefits[1], spouse.wages + spouse.taxableInterest + spouse.ordinaryDividends +
+                                                            spouse.otherIncome,
+                                           spouse.adjustments);
 
     taxlaw::FederalInput taxpayer = joint;
     taxpayer.status = FilingStatus::MarriedSeparate;
@@ -239,9 +266,22 @@ void FillJointVsSeparate(Calc& calc, const FederalFigures& figures) {
     taxpayer.capitalGainDistributions = joint.capitalGainDistributions - spouse.capitalGainDistributions;
     taxpayer.postMay5CapitalGainDistributions =
         joint.postMay5CapitalGainDistributions - spouse.postMay5CapitalGainDistributions;
-    taxpayer.otherIncome = joint.otherIncome - spouse.otherIncome;
+    // Line 20b, the spouse's SE tax and half of it, and what a separate return cannot take (the
+    // earned income credit, the student loan interest deduction, the child care and education
+    // credits) leave the taxpayer's side; the taxpayer's benefits are figured again.
+    const CopyRef f1040 = calc.Form("USF1040");
+    taxpayer.otherIncome = joint.otherIncome - f1040.Amount("SOCSECTAX") - spouseOtherIncome;
+    taxpayer.otherTaxes = joint.otherTaxes - spouseSelfEmploymentTax;
+    taxpayer.adjustments = joint.adjustments - spouseHalfSelfEmploymentTax - f1040.Amount("STUDENTLOAN");
+    taxpayer.earnedIncomeCredit = 0;
+    spouse.earnedIncomeCredit = 0;
+    taxpayer.creditsBeforeChildTaxCredit =
+        joint.creditsBeforeChildTaxCredit - f1040.Amount("CHILDCARE") - f1040.Amount("EDUCRED");
     taxpayer.otherEarnedIncome = joint.otherEarnedIncome - spouse.otherEarnedIncome;
     taxpayer.federalIncomeTaxWithheld = r.federalIncomeTaxWithheld - Whole(spouse.federalIncomeTaxWithheld);
+    taxpayer.otherIncome += separateBenefits(benefits[0], taxpayer.wages + taxpayer.taxableInterest +
+                                                              taxpayer.ordinaryDividends + taxpayer.otherIncome,
+                                             taxpayer.adjustments);
     taxpayer.socialSecurityAndMedicareTaxes = joint.socialSecurityAndMedicareTaxes - spouse.socialSecurityAndMedicareTaxes;
     taxpayer.estimatedTaxPayments = joint.estimatedTaxPayments - spouse.estimatedTaxPayments;
     if (r.itemizes && joint.itemizedDeductions) {

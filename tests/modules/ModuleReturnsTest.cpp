@@ -509,6 +509,38 @@ TEST_F(FederalReturn, OverriddenIncomeLineFeedsTheReturn) {
     EXPECT_EQ(ret_.Named("AGI"), 3'000'000);
 }
 
+TEST_F(FederalReturn, SeparateReturnsLoseTheEarnedIncomeCreditAndTaxEachSpousesOwnIncome) {
+    struct Row {
+        const char* title;
+        std::vector<std::string> facts;
+        long long taxpayerTax, spouseTax, separateRefundOwe;
+    };
+    const Row rows[] = {
+        // Joint: EIC 2,499 and additional child tax credit 450. Separate: no EIC, the 450 stays.
+        {"earned income credit",
+         {"USF1040.MFJ=1", "USDW2.WAGES=15000", "USWDEPEND.RELATIONSHIP=Son", "USWDEPEND.DOB=04/02/1995",
+          "USWDEPEND.SSN=400-00-1001", "USWDEPEND.MONTHS=12"},
+         0, 0, 450},
+        // The spouse's Schedule C: SE tax 5,652, AGI 37,174, tax 4,154. The taxpayer's 12,000 of
+        // benefits with a base of zero: 85% = 10,200 taxable; taxable 52,400: 9,916.
+        {"self-employment tax and social security benefits",
+         {"USF1040.MFJ=1", "USDW2.WAGES=50000", "USSCHC.SPOUSE=1", "USSCHC.GROSSRCPTS=40000",
+          "USDSSA1099.PAID=12000"},
+         9'916, 9'806, -19'722},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.title);
+        ModuleReturn ret;
+        std::string reason;
+        ASSERT_TRUE(ret.Load({}, &reason)) << reason;
+        ret.ApplyAll(row.facts);
+        ret.ApplyAll({"USWJtVsSep.JOINTAGI=0"});
+        EXPECT_EQ(ret.FieldAt("USWJtVsSep.TPTAX", false)->GetAmount(), row.taxpayerTax * 100);
+        EXPECT_EQ(ret.FieldAt("USWJtVsSep.SPTAX", false)->GetAmount(), row.spouseTax * 100);
+        EXPECT_EQ(ret.FieldAt("USWJtVsSep.SEPREFUNDOWE", false)->GetAmount(), row.separateRefundOwe * 100);
+    }
+}
+
 TEST_F(FederalReturn, NamesResidenceAndStatesForTheProgram) {
     ret_.ApplyAll({"USF1040.MFJ=1", "USF1040.FNAME=John", "USF1040.MI=Q", "USF1040.LNAME=Public",
                    "USF1040.SPFNAME=Mary", "USF1040.SPLNAME=public", "USF1040.SSN=123456789",
