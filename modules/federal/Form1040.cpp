@@ -887,13 +887,31 @@ Money FillCredits(Calc& calc, CopyRef& f, const DependentCount& dependents, cons
     care.earnedIncome = earned[0];
     care.spouseEarnedIncome = earned[1];
     care.adjustedGrossIncome = r.adjustedGrossIncome;
-    const Money childCare = take("CHILDCARE", taxlaw::federalChildCareCredit2003(care).credit);
+    const taxlaw::ChildCareResult careResult = taxlaw::federalChildCareCredit2003(care);
+    const Money childCare = take("CHILDCARE", careResult.credit);
+    if (CopyRef form = careResult.credit > 0 ? calc.Ensure("USF2441") : calc.Form("USF2441")) {
+        form.SetInt("PERSONS", care.qualifyingPersons);
+        Put(form, "EXPENSES", Whole(care.expenses));
+        Put(form, "BENEFITS", Whole(std::min<Money>(benefits, taxlaw::dollars(5'000))));
+        Put(form, "LINE6", careResult.qualifiedExpenses);
+        form.SetInt("RATE", careResult.ratePercent);
+        Put(form, "CREDIT", careResult.credit);
+        Put(form, "ALLOWED", childCare);
+    }
 
     // Schedule R: nontaxable social security benefits reduce the amount.
     const int over65 = (f.Checked("TP65") ? 1 : 0) + (joint && f.Checked("SP65") ? 1 : 0);
-    const Money elderly = take("ELDERLY", taxlaw::federalElderlyCredit2003(
-                                              status, over65, f.Amount("SOCSEC") - f.Amount("SOCSECTAX"),
-                                              r.adjustedGrossIncome));
+    const Money nontaxableBenefits = std::max<Money>(f.Amount("SOCSEC") - f.Amount("SOCSECTAX"), 0);
+    const Money elderlyCredit =
+        taxlaw::federalElderlyCredit2003(status, over65, nontaxableBenefits, r.adjustedGrossIncome);
+    const Money elderly = take("ELDERLY", elderlyCredit);
+    if (CopyRef form = elderlyCredit > 0 ? calc.Ensure("USSCHR") : calc.Form("USSCHR")) {
+        form.SetInt("COUNT", over65);
+        Put(form, "NONTAXABLE", nontaxableBenefits);
+        Put(form, "AGI", r.adjustedGrossIncome);
+        Put(form, "CREDIT", elderlyCredit);
+        Put(form, "ALLOWED", elderly);
+    }
 
     // Form 8863, one copy per student.
     Money hope = 0, lifetime = 0;
@@ -917,10 +935,18 @@ Money FillCredits(Calc& calc, CopyRef& f, const DependentCount& dependents, cons
             }
         }
     }
-    const Money savers = take("SAVERS", f.Checked("TPDEPENDENT") ? 0
-                                                                  : taxlaw::federalSaversCredit2003(
-                                                                        status, contributions[0], contributions[1],
-                                                                        r.adjustedGrossIncome));
+    const Money saversCredit = f.Checked("TPDEPENDENT") ? 0
+                                                        : taxlaw::federalSaversCredit2003(status, contributions[0],
+                                                                                          contributions[1],
+                                                                                          r.adjustedGrossIncome);
+    const Money savers = take("SAVERS", saversCredit);
+    if (CopyRef form = saversCredit > 0 ? calc.Ensure("USF8880") : calc.Form("USF8880")) {
+        Put(form, "YOURS", Whole(std::min<Money>(contributions[0], taxlaw::dollars(2'000))));
+        Put(form, "SPOUSES", joint ? Whole(std::min<Money>(contributions[1], taxlaw::dollars(2'000))) : 0);
+        Put(form, "AGI", r.adjustedGrossIncome);
+        Put(form, "CREDIT", saversCredit);
+        Put(form, "ALLOWED", savers);
+    }
     return foreign + childCare + elderly + education + savers;
 }
 
