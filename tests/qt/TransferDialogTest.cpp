@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <thread>
 
@@ -31,6 +32,11 @@ void EnsureApplication() {
     static char name[] = "test_qt";
     static char* argv[] = {name, nullptr};
     static QApplication app(argc, argv);
+}
+
+// With TOLVAR_SHOT_DIR set, the dialogs are saved there as pictures to look at.
+void Shot(QWidget& widget, const char* name) {
+    if (const char* dir = std::getenv("TOLVAR_SHOT_DIR")) widget.grab().save(QString(dir) + "/" + name + ".png");
 }
 
 // A transfer that reports progress until it is cancelled (or ten seconds pass).
@@ -66,6 +72,7 @@ TEST(TransferDialog, CancelStopsARunningTransferWhileTheWindowAnswers) {
     QTimer::singleShot(300, [&] {
         seenStatus = dialog.StatusText();
         seenProgress = dialog.Progress();
+        Shot(dialog, "transfer-dialog");
         dialog.reject();
     });
     const auto started = Clock::now();
@@ -121,6 +128,8 @@ TEST(SelectBrowserDialog, OtherFieldFollowsTheChoiceAndOkStores) {
     EXPECT_FALSE(dialog.OtherEdit()->isEnabled());
     EXPECT_FALSE(dialog.BrowseButton()->isEnabled());
     dialog.Option(2)->click();
+    dialog.show();
+    Shot(dialog, "select-browser");
     EXPECT_TRUE(dialog.OtherEdit()->isEnabled());
     EXPECT_TRUE(dialog.BrowseButton()->isEnabled());
     dialog.OtherEdit()->setText("mybrowser --new %URL");
