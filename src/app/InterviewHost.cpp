@@ -7,36 +7,13 @@
 #include "efile/EFile.h"
 #include "efile/EFileTransmit.h"
 #include "engine/TaxModule.h"
-#include "html/PageTemplate.h"
+#include "html/ReturnTemplateContext.h"
 #include "file/ModuleSet.h"
 #include "file/TaxDoc.h"
 #include "interview/TaxView.h"
 #include "platform/Shell.h"
 
 namespace tolvar {
-
-namespace {
-
-// Filing instructions pages read the return's active modules and the user's settings.
-class ReturnTemplateContext final : public TemplateContext {
-public:
-    ReturnTemplateContext(ModuleSet& modules, Settings& settings) : modules_(modules), settings_(settings) {}
-    std::vector<FormMgr*> GetModules() override {
-        std::vector<FormMgr*> out;
-        for (TaxModule* module : modules_.GetActiveModules())
-            if (FormMgr* mgr = module->GetFormMgr()) out.push_back(mgr);
-        return out;
-    }
-    const Settings* GetSettings() override { return &settings_; }
-    const Settings* GetProductProfile() override { return nullptr; }
-    uint64_t GetFileVersion(Library) override { return 0; }
-
-private:
-    ModuleSet& modules_;
-    Settings& settings_;
-};
-
-}  // namespace
 
 InterviewHost::InterviewHost(CommandRouter& commands, ModuleSet& modules, Ui& ui, Settings& settings, AppPaths paths)
     : TaxViewHost(ui), commands_(commands), modules_(modules), settings_(settings), paths_(std::move(paths)) {}
@@ -98,10 +75,7 @@ bool InterviewHost::CreateEFiles(bool sendNow) {
     services.paths = paths_;
     services.sender = sender.get();
     services.expandTemplate = [this](FormMgr& module, const std::string& page) {
-        ReturnTemplateContext context(modules_, settings_);
-        CPageTemplate expander(&context);
-        expander.SetCurrent(&module, nullptr);
-        return expander.Expand(page);
+        return ReturnTemplateContext::Expand(modules_, settings_, module, page);
     };
     CEFile efile(std::move(services));
     const bool goOn = sendNow ? efile.SubmitNow() : efile.SubmitLater();

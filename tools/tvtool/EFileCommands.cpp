@@ -12,7 +12,7 @@
 #include "engine/TaxModule.h"
 #include "file/ModuleSet.h"
 #include "file/TaxDoc.h"
-#include "html/PageTemplate.h"
+#include "html/ReturnTemplateContext.h"
 #include "platform/Transfer.h"
 
 namespace tvtool {
@@ -27,25 +27,6 @@ constexpr const char* kUsage =
     "                              was made from (without the interview history)\n"
     "  efile send EFILE            sends an e-file as \"Send My Return Now\" does, without windows:\n"
     "                              prints each attempt's outcome; exit 0 only when one succeeded\n";
-
-// Filing instructions pages read the return's modules and the run's settings.
-class ToolTemplateContext final : public tolvar::TemplateContext {
-public:
-    ToolTemplateContext(tolvar::ModuleSet& modules, tolvar::Settings& settings) : modules_(modules), settings_(settings) {}
-    std::vector<tolvar::FormMgr*> GetModules() override {
-        std::vector<tolvar::FormMgr*> out;
-        for (tolvar::TaxModule* module : modules_.GetActiveModules())
-            if (tolvar::FormMgr* mgr = module->GetFormMgr()) out.push_back(mgr);
-        return out;
-    }
-    const tolvar::Settings* GetSettings() override { return &settings_; }
-    const tolvar::Settings* GetProductProfile() override { return nullptr; }
-    uint64_t GetFileVersion(Library) override { return 0; }
-
-private:
-    tolvar::ModuleSet& modules_;
-    tolvar::Settings& settings_;
-};
 
 // The return of a command line, read into loaded modules.
 struct OpenReturn {
@@ -74,10 +55,7 @@ tolvar::CEFile MakeEFile(ToolContext& context, OpenReturn& open) {
     tolvar::Settings* settings = services.settings;
     tolvar::ModuleSet* modules = &open.modules;
     services.expandTemplate = [modules, settings](tolvar::FormMgr& module, const std::string& page) {
-        ToolTemplateContext templateContext(*modules, *settings);
-        tolvar::CPageTemplate expander(&templateContext);
-        expander.SetCurrent(&module, nullptr);
-        return expander.Expand(page);
+        return tolvar::ReturnTemplateContext::Expand(*modules, *settings, module, page);
     };
     return tolvar::CEFile(std::move(services));
 }
