@@ -231,6 +231,44 @@ TEST_F(EFileTransmitTest, AFailedFtpAttemptAsksToTryAgain) {
     }
 }
 
+// The same layer serves other transfers: a POST with its reply, an FTP download.
+TEST_F(EFileTransmitTest, PostAndDownloadThroughTheSameLayer) {
+    auto https = Https({});
+    CurlHttp http;
+    TransferControl control;
+    HttpRequest post;
+    post.url = "https://127.0.0.1:" + std::to_string(settings_.GetInt("Online", "HttpsPort", 0)) + "/ofx";
+    post.contentType = "application/x-ofx";
+    post.body = "OFXHEADER:100\r\nDATA:OFXSGML\r\n";
+    post.options.extraCAFile = Certs().trusted.cert;
+    const TransferOutcome posted = http.Post(post, control);
+    ASSERT_TRUE(posted.Ok()) << posted.error;
+    EXPECT_EQ(posted.status, 200);
+    EXPECT_EQ(posted.body, post.body);
+
+    auto ftps = Ftps({});
+    fs::copy_file(file_, temp_.Path() / "ftp" / kDir / "back.bin");
+    CurlFtp ftp;
+    FtpRequest get;
+    get.host = "127.0.0.1";
+    get.port = settings_.GetInt("Online", "FtpPort", 0);
+    get.directory = kDir;
+    get.remoteName = "back.bin";
+    get.localPath = temp_.File("downloaded.bin");
+    get.user = "EFFTPUPLOADER";
+    get.password = "MAPLEHARBOURS";
+    get.options.extraCAFile = Certs().trusted.cert;
+    const TransferOutcome got = ftp.Download(get, control);
+    ASSERT_TRUE(got.Ok()) << got.error;
+    EXPECT_EQ(test::ReadBytes(get.localPath), test::ReadBytes(file_));
+    // A missing file leaves nothing behind.
+    get.remoteName = "missing.bin";
+    get.localPath = temp_.File("missing.bin");
+    EXPECT_FALSE(ftp.Download(get, control).Ok());
+    EXPECT_FALSE(fs::exists(get.localPath));
+    EXPECT_FALSE(fs::exists(get.localPath + ".part"));
+}
+
 // Plain FTP is never used: a server that does not speak TLS gets nothing.
 TEST_F(EFileTransmitTest, FtpWithoutTlsIsRefused) {
     CurlFtp ftp;

@@ -60,6 +60,15 @@ def serve_http(args):
         def log_message(self, *unused):
             pass
 
+        def do_POST(self):
+            # Echoes the body back, with its content type, for the POST test.
+            body = self.rfile.read(int(self.headers.get("Content-Length", "0")))
+            self.send_response(200)
+            self.send_header("Content-Type", self.headers.get("Content-Type", "application/octet-stream"))
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body)
+
         def do_PUT(self):
             length = int(self.headers.get("Content-Length", "0"))
             if args.mode == "reset":
@@ -190,6 +199,14 @@ def serve_ftps(args):
                         self.say("227 Entering Passive Mode (127,0,0,1,%d,%d)" % (port >> 8, port & 255))
                 elif verb == "STOR":
                     self.store(arg)
+                elif verb == "RETR":
+                    self.retrieve(arg)
+                elif verb == "SIZE":
+                    _, full = self.local(arg)
+                    if full and os.path.isfile(full):
+                        self.say("213 %d" % os.path.getsize(full))
+                    else:
+                        self.say("550 no such file")
                 else:
                     self.say("502 not implemented")
 
@@ -218,6 +235,25 @@ def serve_ftps(args):
             except OSError:
                 self.say("426 transfer aborted")
                 return
+            try:
+                data.unwrap()
+            except (OSError, ValueError):
+                pass
+            data.close()
+            self.say("226 transfer complete")
+
+        def retrieve(self, name):
+            _, full = self.local(name)
+            if not self.protected or self.listener is None or full is None or not os.path.isfile(full):
+                self.say("550 no such file")
+                return
+            self.say("150 opening data connection")
+            data, _ = self.listener.accept()
+            self.listener.close()
+            self.listener = None
+            data = context.wrap_socket(data, server_side=True)
+            with open(full, "rb") as source:
+                data.sendall(source.read())
             try:
                 data.unwrap()
             except (OSError, ValueError):
