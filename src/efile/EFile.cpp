@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <system_error>
 #include <vector>
@@ -281,7 +282,9 @@ bool CEFile::AlertsBlock() {
 
 bool CEFile::SubmitNow() {
     Ui& ui = *services_.ui;
-    WaitCursor wait(ui);
+    // Busy while the e-file is made; not over the transfer dialogs, whose Cancel must look
+    // as live as it is.
+    auto wait = std::make_unique<WaitCursor>(ui);
     if (AlertsBlock()) return true;
     FormMgr* federal = Federal();
     const std::string ssn = federal ? federal->GetNamedText("TPSSN") : std::string();
@@ -290,7 +293,9 @@ bool CEFile::SubmitNow() {
     StoreFilingInstructions();
 
     std::string path;
-    if (!Create(path)) {
+    const bool created = Create(path);
+    wait.reset();
+    if (!created) {
         ui.MessageBox(kCreateFailed, kCaption, MsgButtons::Ok, MsgIcon::Warning);
         SetFederalFlag("EFileFTPOK", 0);
         SaveReturn();
