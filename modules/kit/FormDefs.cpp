@@ -218,7 +218,8 @@ private:
             form_ = nullptr;
             return Named(tokens);
         }
-        static const std::set<std::string> kFormLines = {"CATEGORY", "COPIES", "FLAGS", "PRIOR", "CREATEDBY", "FIELD"};
+        static const std::set<std::string> kFormLines = {"CATEGORY", "COPIES", "FLAGS",  "PRIOR",
+                                                          "CREATEDBY", "FIELD", "SECTION", "PAGE"};
         if (kFormLines.count(keyword)) {
             if (!form_) {
                 Error(keyword + " outside a FORM block");
@@ -229,7 +230,31 @@ private:
             if (keyword == "FLAGS") return FormFlags(tokens);
             if (keyword == "PRIOR") return Prior(tokens);
             if (keyword == "CREATEDBY") return CreatedBy(tokens);
-            return FieldLine(tokens);
+            if (keyword == "SECTION") {
+                if (tokens.size() != 2 || !tokens[1].quoted) {
+                    Error("SECTION needs one quoted caption");
+                    return;
+                }
+                pendingSection_ = tokens[1].text;
+                return;
+            }
+            if (keyword == "PAGE") {
+                if (tokens.size() != 1) {
+                    Error("PAGE takes nothing after it");
+                    return;
+                }
+                pendingPage_ = true;
+                return;
+            }
+            const size_t before = form_->fields.size();
+            FieldLine(tokens);
+            if (form_->fields.size() > before) {
+                form_->fields.back().section = std::move(pendingSection_);
+                form_->fields.back().pageBreak = pendingPage_;
+                pendingSection_.clear();
+                pendingPage_ = false;
+            }
+            return;
         }
         Error("unknown keyword \"" + tokens[0].text + "\"");
     }
@@ -287,6 +312,8 @@ private:
         defs_.forms.push_back(std::move(form));
         defs_.formByName[name] = static_cast<int>(defs_.forms.size());
         form_ = &defs_.forms.back();
+        pendingSection_.clear();
+        pendingPage_ = false;
         autoPositions_.emplace_back();
     }
 
@@ -460,6 +487,14 @@ private:
                 minText = value.empty() ? " " : value;
             } else if (word == "max") {
                 maxText = value.empty() ? " " : value;
+            } else if (word == "col") {
+                const std::string column = ToLower1252(value);
+                if (column == "inner") field.column = 1;
+                else if (column == "outer") field.column = 2;
+                else {
+                    Error(what + "col must be inner or outer");
+                    ok = false;
+                }
             } else if (word == "choices") {
                 field.choices.clear();
                 size_t start = 0;
@@ -725,6 +760,8 @@ private:
     int line_ = 0;
     bool sawModule_ = false;
     FormDef* form_ = nullptr;
+    std::string pendingSection_;  // SECTION and PAGE wait for the next field
+    bool pendingPage_ = false;
     std::map<uint32_t, std::map<int, std::string>> positions_;  // category -> position -> form
     std::vector<std::vector<uint32_t>> autoPositions_;          // per form: categories without a position
     std::map<std::string, int> createdByLines_;

@@ -40,6 +40,12 @@ struct FieldDef {
     std::vector<std::string> choices;
     bool carry = false;
     bool hidden = false;
+    // Page layout only (the generated form page): a SECTION statement before the field starts
+    // a band with this caption; a PAGE statement before it starts a new page; col= puts an
+    // amount in the inner (1) or outer (2) column, 0 by its kind.
+    std::string section;
+    bool pageBreak = false;
+    int column = 0;
     int firstNumber = 0;     // field number of element 0
     int line = 0;            // where it was defined
 

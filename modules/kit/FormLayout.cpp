@@ -12,10 +12,8 @@ namespace {
 // Colours are 0x00BBGGRR.
 constexpr uint32_t kBlack = 0x00000000;
 constexpr uint32_t kWhite = 0x00FFFFFF;
-constexpr uint32_t kBandFill = 0x00F4ECE3;   // a pale blue
-constexpr uint32_t kBandPen = 0x00805A3C;    // a dark blue
+constexpr uint32_t kBandFill = 0x00F4ECE3;   // the page's second colour: a pale blue
 constexpr uint32_t kRule = 0x00D8D8D8;       // light grey
-constexpr uint32_t kHeaderText = 0x00404040;
 
 // Alignment bytes: the drawing flags.
 constexpr uint8_t kAlignLeft = 0x00;
@@ -26,14 +24,7 @@ constexpr uint8_t kAlignWordBreak = 0x10;
 constexpr uint8_t kAlignSingleLine = 0x20;
 
 // Page geometry, 1/100 inch.
-constexpr int32_t kLeft = 50;
-constexpr int32_t kRight = 810;
-constexpr int32_t kRowHeight = 28;
 constexpr int32_t kBoxHeight = 22;
-constexpr int32_t kNumberBoxLeft = 600;
-constexpr int32_t kTextBoxLeft = 450;
-constexpr int32_t kCheckSize = 18;
-constexpr int32_t kLeaderGap = 10;   // between the dots and the box
 constexpr int32_t kLeaderStop = 90;  // the dots stop this far before the leader's right end
 
 class Record {
@@ -132,83 +123,382 @@ private:
     std::vector<uint8_t> out_;
 };
 
-int32_t BoxLeftOf(const FieldDef& def) {
-    if (def.kind == kFieldCheck || def.kind == kFieldOption) return kNumberBoxLeft;
-    if (IsTextKind(def.kind) || def.kind == kFieldChoice) return kTextBoxLeft;
-    return kNumberBoxLeft;
-}
-
 std::string LabelOf(const FieldDef& def) { return def.label.empty() ? def.name : def.label; }
 
-void PlaceField(PageWriter& page, const FieldDef& def, int number, int32_t top, int32_t left, int32_t width) {
-    if (def.kind == kFieldCheck || def.kind == kFieldOption) {
-        int32_t x = left + (width - kCheckSize) / 2;
-        page.Field(def, number, {top + (kBoxHeight - kCheckSize) / 2, x, kCheckSize, kCheckSize});
-    } else {
-        page.Field(def, number, {top, left, kBoxHeight, width});
+// ---- The generated page: the paper form's shape from the definitions -----------------------
+//
+// A header like the form's own (the form's number in a box at the top left with the issuing
+// department under it, the title in the middle, the year at the right), then the lines in
+// definition order: a shaded band at the left with the section captions (SECTION), each line's
+// number in bold before its caption, dot leaders to the amount boxes of the inner or outer
+// column with the line number beside the box, the outer column shaded beside an inner amount,
+// check boxes where the form has boxes, packed cells for names, numbers and dates, tables for
+// repeating lines, and a new page where PAGE says or the page is full.
+
+constexpr int32_t kPageHeight = 1100;
+constexpr int32_t kPageBottom = 1065;   // rows end above this, within a page
+constexpr int32_t kAmountBox = 18;     // the height of an amount box
+constexpr int32_t kMarginLeft = 30;
+constexpr int32_t kMarginRight = 820;
+constexpr int32_t kBandRight = 112;     // the section band
+constexpr int32_t kNumberWidth = 36;
+constexpr int32_t kOuterBoxLeft = 706;
+constexpr int32_t kInnerBoxLeft = 556;
+constexpr int32_t kAmountWidth = 114;
+constexpr int32_t kBesideWidth = 24;    // the line number beside a box
+constexpr int32_t kLineHeight = 21;
+constexpr int32_t kCheckRow = 18;
+constexpr int32_t kCellRow = 35;
+constexpr int32_t kSmallCheck = 13;
+constexpr uint32_t kShade = 0x00E4E4E4;
+constexpr uint32_t kDarkShade = 0x00C8C8C8;
+constexpr uint32_t kGreyText = 0x00505050;
+// Average advance of the caption font (Arial 8 point) in page units, for fitting captions.
+constexpr double kCaptionChar = 5.3;
+
+constexpr uint32_t kFontCaption = 6;      // Arial 8
+constexpr uint32_t kFontNumber = 8;       // Arial 8 bold
+constexpr uint32_t kFontFormNumber = 7;   // Arial 20 bold
+constexpr uint32_t kFontHeading = 9;      // Arial 11 bold
+
+bool IsCheckKind(int kind) { return kind == kFieldCheck || kind == kFieldOption; }
+bool IsCellKind(int kind) {
+    return kind == kFieldText || kind == kFieldSSN || kind == kFieldEIN || kind == kFieldPhone ||
+           kind == kFieldDate || kind == kFieldChoice || kind == kFieldNoControl;
+}
+
+// "7  Wages, salaries" -> "7" and "Wages, salaries"; labels without a line number keep it all.
+std::pair<std::string, std::string> SplitLabel(const std::string& label) {
+    const size_t gap = label.find("  ");
+    if (gap == std::string::npos || gap == 0 || gap > 4) return {"", label};
+    const std::string number = label.substr(0, gap);
+    const bool looksLikeNumber = (number[0] >= '0' && number[0] <= '9') || (number.size() == 1 && number[0] >= 'A' && number[0] <= 'Z');
+    if (!looksLikeNumber) return {"", label};
+    size_t rest = gap;
+    while (rest < label.size() && label[rest] == ' ') ++rest;
+    return {number, label.substr(rest)};
+}
+
+int32_t CaptionWidth(const std::string& text) { return static_cast<int32_t>(static_cast<double>(text.size()) * kCaptionChar) + 4; }
+
+int32_t CellWidth(const FieldDef& def) {
+    switch (def.kind) {
+        case kFieldSSN: return 140;
+        case kFieldEIN: return 130;
+        case kFieldPhone: return 150;
+        case kFieldDate: return 120;
+        case kFieldChoice: return 150;
+        default: {
+            const int length = def.maxLength > 0 ? def.maxLength : 30;
+            int32_t width = std::clamp<int32_t>(length * 10 + 20, 70, 420);
+            // The caption fits its cell in the small font.
+            return width;
+        }
     }
 }
 
-// The rows of the page, below the title band, starting at y; answers where they end.
-int32_t WriteRows(PageWriter& page, const FormDef& form, int32_t y) {
-    const auto& fields = form.fields;
-    size_t i = 0;
-    while (i < fields.size()) {
-        const FieldDef& def = fields[i];
-        if (def.hidden) {
-            ++i;
-            continue;
-        }
-        if (def.count == 0) {
-            int32_t boxLeft = BoxLeftOf(def);
-            bool check = def.kind == kFieldCheck || def.kind == kFieldOption;
-            int32_t labelLeft = check ? boxLeft + kCheckSize + 12 : kLeft;
-            int32_t labelWidth = check ? kRight - labelLeft : boxLeft - kLeaderGap - kLeft;
-            int32_t leader = check ? 0 : boxLeft - kLeaderGap + kLeaderStop;
-            page.Text(LabelOf(def), {y + 3, labelLeft, kBoxHeight, labelWidth}, kLayoutFontNormal,
-                      kAlignLeft | kAlignMiddle | kAlignSingleLine, leader);
-            if (check) {
-                page.Field(def, def.firstNumber, {y + 3 + (kBoxHeight - kCheckSize) / 2, boxLeft, kCheckSize, kCheckSize});
-            } else {
-                page.Field(def, def.firstNumber, {y + 3, boxLeft, kBoxHeight, kRight - boxLeft});
-            }
-            y += kRowHeight;
-            page.Line(y, kLeft, y, kRight, kRule);
-            ++i;
-            continue;
-        }
-        // Consecutive indexed fields of the same count make one table.
-        size_t end = i;
-        while (end < fields.size() && fields[end].count == def.count && !fields[end].hidden) ++end;
-        const int columns = static_cast<int>(end - i);
-        const int32_t numberWidth = 40;
-        const int32_t tableLeft = kLeft + numberWidth;
-        const int32_t columnWidth = (kRight - tableLeft) / columns;
-        const int32_t headerHeight = 44;
-        y += 6;
-        for (int c = 0; c < columns; ++c) {
-            int32_t left = tableLeft + c * columnWidth;
-            page.Text(LabelOf(fields[i + static_cast<size_t>(c)]), {y, left + 3, headerHeight, columnWidth - 6},
-                      kLayoutFontSmall, kAlignCentre | kAlignWordBreak, 0, kHeaderText);
-        }
-        y += headerHeight;
-        page.Line(y, kLeft, y, kRight, kBandPen);
-        for (int element = 0; element < def.count; ++element) {
-            page.Text(std::to_string(element + 1), {y + 3, kLeft, kBoxHeight, numberWidth - 8}, kLayoutFontNormal,
-                      kAlignRight | kAlignMiddle | kAlignSingleLine);
-            for (int c = 0; c < columns; ++c) {
-                const FieldDef& column = fields[i + static_cast<size_t>(c)];
-                int32_t left = tableLeft + c * columnWidth;
-                PlaceField(page, column, column.firstNumber + element, y + 3, left + 4, columnWidth - 8);
-            }
-            y += kRowHeight;
-            page.Line(y, kLeft, y, kRight, kRule);
-        }
-        y += 6;
-        i = end;
-    }
-    return y;
+// A cell is as wide as its kind needs and its caption (Arial 7 point) takes.
+int32_t FittedCellWidth(const FieldDef& def) {
+    const std::string label = def.label.empty() ? def.name : def.label;
+    return std::max<int32_t>(CellWidth(def), std::min<int32_t>(520, static_cast<int32_t>(label.size() * 4.9) + 14));
 }
+
+int32_t ColumnWidth(const FieldDef& def) {
+    switch (def.kind) {
+        case kFieldMoney: return 120;
+        case kFieldInteger:
+        case kFieldDecimal: return 80;
+        case kFieldCheck:
+        case kFieldOption: return 60;
+        case kFieldDate: return 100;
+        case kFieldSSN: return 120;
+        default: return std::clamp(def.maxLength > 0 ? def.maxLength * 9 + 16 : 200, 80, 320);
+    }
+}
+
+struct PageContext {
+    std::string formTitle;    // "Form 1040"
+    std::string description;  // "U.S. Individual Income Tax Return"
+    std::string department;   // lines under the form's number
+    std::string year = "2003";
+};
+
+class FormPager {
+public:
+    FormPager(const FormDef& form, PageContext context) : form_(form), context_(std::move(context)) {
+        for (const FieldDef& def : form.fields)
+            if (!def.hidden && !def.section.empty()) hasSections_ = true;
+        left_ = hasSections_ ? kBandRight + 6 : kMarginLeft + 6;
+    }
+
+    std::vector<uint8_t> Build() {
+        FirstHeader();
+        const auto& fields = form_.fields;
+        size_t i = 0;
+        while (i < fields.size()) {
+            const FieldDef& def = fields[i];
+            if (def.hidden) {
+                ++i;
+                continue;
+            }
+            if (def.pageBreak && y_ > pageTop_ + 130) NewPage();
+            if (!def.section.empty()) StartSection(def.section);
+            if (def.count > 0) {
+                size_t end = i;
+                while (end < fields.size() && fields[end].count == def.count && !fields[end].hidden &&
+                       (end == i || (fields[end].section.empty() && !fields[end].pageBreak)))
+                    ++end;
+                Table(i, end);
+                i = end;
+                continue;
+            }
+            if (IsCellKind(def.kind)) {
+                size_t end = i;
+                while (end < fields.size() && fields[end].count == 0 && !fields[end].hidden && IsCellKind(fields[end].kind) &&
+                       (end == i || (fields[end].section.empty() && !fields[end].pageBreak)))
+                    ++end;
+                Cells(i, end);
+                i = end;
+                continue;
+            }
+            if (IsCheckKind(def.kind)) CheckLine(def);
+            else AmountLine(def);
+            ++i;
+        }
+        EndSection();
+        y_ += 10;
+        const int32_t height = std::max(pageTop_ + kPageHeight, y_ + 20);
+        PageWriter page;
+        page.Page(height);
+        std::vector<uint8_t>& out = page.Out();
+        out.insert(out.end(), under_.Out().begin(), under_.Out().end());
+        out.insert(out.end(), over_.Out().begin(), over_.Out().end());
+        return out;
+    }
+
+private:
+    // Room for a row of this height, or a new page.
+    void Need(int32_t height) {
+        if (y_ + height > pageTop_ + kPageBottom) NewPage();
+    }
+
+    void FirstHeader() {
+        const int32_t top = 30;
+        const int32_t bottom = 104;
+        // The form's number in its box at the top left.
+        std::string number = context_.formTitle;
+        bool isForm = false;
+        if (number.rfind("Form ", 0) == 0) {
+            number = number.substr(5);
+            isForm = true;
+        }
+        const bool shortNumber = number.size() <= 8;
+        if (isForm) over_.Text("Form", {top + 4, kMarginLeft + 4, 14, 26}, kLayoutFontSmall, kAlignLeft);
+        over_.Text(number, {top + (isForm ? 10 : 4), kMarginLeft + (isForm ? 30 : 4), 34, 160 - (isForm ? 30 : 4)},
+                   shortNumber ? kFontFormNumber : kFontHeading, kAlignLeft | kAlignWordBreak);
+        over_.Text(context_.department, {top + 46, kMarginLeft + 4, 34, 172}, kLayoutFontSmall, kAlignLeft | kAlignWordBreak,
+                   0, kGreyText);
+        over_.Line(top, kMarginLeft + 180, bottom, kMarginLeft + 180, kBlack);
+        // The title in the middle, the year at the right.
+        over_.Text(context_.description, {top + 8, kMarginLeft + 190, 70, 480}, kFontHeading,
+                   kAlignCentre | kAlignMiddle | kAlignWordBreak);
+        over_.Line(top, kMarginRight - 110, bottom, kMarginRight - 110, kBlack);
+        over_.Text(context_.year, {top + 14, kMarginRight - 106, 50, 104}, kFontFormNumber,
+                   kAlignCentre | kAlignMiddle | kAlignSingleLine);
+        over_.Line(top, kMarginLeft, top, kMarginRight, kBlack);
+        under_.Box({bottom - 1, kMarginLeft, 3, kMarginRight - kMarginLeft}, kBlack, kBlack, true);
+        y_ = bottom + 8;
+    }
+
+    void NewPage() {
+        EndSection(false);
+        pageTop_ += kPageHeight;
+        ++pageNumber_;
+        const int32_t top = pageTop_ + 30;
+        over_.Text(context_.formTitle + " (" + context_.year + ")", {top, kMarginLeft, 16, 300}, kFontNumber,
+                   kAlignLeft | kAlignSingleLine);
+        over_.Text("Page " + std::to_string(pageNumber_), {top, kMarginRight - 200, 16, 200}, kFontNumber,
+                   kAlignRight | kAlignSingleLine);
+        under_.Box({top + 18, kMarginLeft, 2, kMarginRight - kMarginLeft}, kBlack, kBlack, true);
+        y_ = top + 26;
+        if (!section_.empty()) StartSection(section_, true);
+    }
+
+    void StartSection(std::string caption, bool continued = false) {
+        EndSection();
+        // A section starts where at least two of its lines fit.
+        if (!continued) Need(kLineHeight * 2);
+        section_ = caption;
+        sectionTop_ = y_;
+        sectionCaption_ = continued ? caption + " (continued)" : caption;
+    }
+
+    void EndSection(bool forget = true) {
+        if (!sectionCaption_.empty() && y_ > sectionTop_) {
+            const Rect band{sectionTop_, kMarginLeft, y_ - sectionTop_, kBandRight - kMarginLeft};
+            under_.Box(band, kBlack, kShade, true);
+            over_.Text(sectionCaption_, {band.top + 4, band.left + 4, band.height - 6, band.width - 8}, kFontNumber,
+                       kAlignLeft | kAlignWordBreak);
+            // The section's rule across the page.
+            over_.Line(sectionTop_, kMarginLeft, sectionTop_, kMarginRight, kBlack);
+        }
+        sectionCaption_.clear();
+        if (forget) section_.clear();
+    }
+
+    void Rule() { over_.Line(y_, left_, y_, kMarginRight, kRule); }
+
+    void AmountLine(const FieldDef& def) {
+        const auto [number, caption] = SplitLabel(LabelOf(def));
+        const bool inner = def.column == 1;
+        const int32_t boxLeft = inner ? kInnerBoxLeft : kOuterBoxLeft;
+        const int32_t besideLeft = boxLeft - kBesideWidth - 2;
+        const int32_t captionLeft = left_ + kNumberWidth;
+        const int32_t captionRight = besideLeft - 10;
+        const bool twoLines = CaptionWidth(caption) > captionRight - captionLeft;
+        const int32_t height = twoLines ? kLineHeight + 14 : kLineHeight;
+        Need(height);
+        if (!number.empty())
+            over_.Text(number, {y_ + 2, left_ + 2, 18, kNumberWidth - 4}, kFontNumber,
+                       kAlignLeft | kAlignMiddle | kAlignSingleLine);
+        if (twoLines) {
+            over_.Text(caption, {y_ + 3, captionLeft, height - 4, captionRight - captionLeft}, kFontCaption,
+                       kAlignLeft | kAlignWordBreak);
+        } else {
+            over_.Text(caption, {y_ + 2, captionLeft, 18, captionRight - captionLeft}, kFontCaption,
+                       kAlignLeft | kAlignMiddle | kAlignSingleLine, captionRight + kLeaderStop);
+        }
+        const int32_t boxTop = y_ + height - kAmountBox - 1;
+        // The line number beside the box, in a shaded square as on the form.
+        if (!number.empty()) {
+            under_.Box({boxTop, besideLeft, kAmountBox, kBesideWidth}, kBlack, kShade, true);
+            over_.Text(number, {boxTop, besideLeft, kAmountBox, kBesideWidth}, kFontNumber,
+                       kAlignCentre | kAlignMiddle | kAlignSingleLine);
+        }
+        // Beside an inner amount the outer column is shaded.
+        if (inner) under_.Box({y_, kOuterBoxLeft - kBesideWidth - 2, height, kMarginRight - (kOuterBoxLeft - kBesideWidth - 2)},
+                              kShade, kShade, true);
+        const bool protectedLine = (def.flags & 0x1) != 0;
+        if (protectedLine) under_.Box({boxTop, boxLeft, kAmountBox, kAmountWidth}, kDarkShade, kShade, true);
+        over_.Field(def, def.firstNumber, {boxTop, boxLeft, kAmountBox, std::min(kAmountWidth, kMarginRight - boxLeft)});
+        y_ += height;
+        Rule();
+    }
+
+    void CheckLine(const FieldDef& def) {
+        const auto [number, caption] = SplitLabel(LabelOf(def));
+        const int32_t boxLeft = left_ + kNumberWidth;
+        const int32_t captionLeft = boxLeft + kSmallCheck + 8;
+        const int32_t width = kMarginRight - captionLeft;
+        const bool twoLines = CaptionWidth(caption) > width;
+        const int32_t height = twoLines ? kCheckRow + 13 : kCheckRow;
+        Need(height);
+        if (!number.empty())
+            over_.Text(number, {y_ + 1, left_ + 2, 16, kNumberWidth - 4}, kFontNumber, kAlignLeft | kAlignMiddle | kAlignSingleLine);
+        over_.Field(def, def.firstNumber, {y_ + 3, boxLeft, kSmallCheck, kSmallCheck});
+        over_.Text(caption, {y_ + 1, captionLeft, twoLines ? height - 2 : 16, width}, kFontCaption,
+                   kAlignLeft | (twoLines ? kAlignWordBreak : static_cast<uint8_t>(kAlignMiddle | kAlignSingleLine)));
+        y_ += height;
+    }
+
+    void Cells(size_t begin, size_t end) {
+        const int32_t rowLeft = left_ + 2;
+        const int32_t rowWidth = kMarginRight - rowLeft;
+        int32_t x = rowLeft;
+        bool open = false;
+        for (size_t i = begin; i < end; ++i) {
+            const FieldDef& def = form_.fields[i];
+            const int32_t width = std::min(FittedCellWidth(def), rowWidth);
+            if (!open || x + width > kMarginRight) {
+                if (open) {
+                    y_ += kCellRow;
+                    Rule();
+                }
+                Need(kCellRow);
+                x = rowLeft;
+                open = true;
+            }
+            const std::string label = LabelOf(def);
+            over_.Text(label, {y_ + 2, x + 2, 13, width - 6}, kLayoutFontSmall, kAlignLeft | kAlignSingleLine, 0, kGreyText);
+            over_.Field(def, def.firstNumber, {y_ + 15, x + 2, kAmountBox, width - 8});
+            if (x > rowLeft) over_.Line(y_, x - 2, y_ + kCellRow, x - 2, kRule);
+            x += width;
+        }
+        if (open) {
+            y_ += kCellRow;
+            Rule();
+        }
+    }
+
+    void Table(size_t begin, size_t end) {
+        const int columns = static_cast<int>(end - begin);
+        const int32_t numberWidth = 28;
+        const int32_t tableLeft = left_ + 2;
+        const int32_t available = kMarginRight - tableLeft - numberWidth;
+        std::vector<int32_t> widths;
+        int32_t total = 0;
+        for (size_t i = begin; i < end; ++i) {
+            widths.push_back(ColumnWidth(form_.fields[i]));
+            total += widths.back();
+        }
+        for (int32_t& w : widths) w = static_cast<int32_t>(static_cast<int64_t>(w) * available / std::max(1, total));
+        const int32_t headerHeight = 34;
+        const int32_t rowHeight = 23;
+        auto header = [&] {
+            Need(headerHeight + rowHeight);
+            under_.Box({y_, tableLeft, headerHeight, kMarginRight - tableLeft}, kBlack, kShade, true);
+            int32_t x = tableLeft + numberWidth;
+            for (int c = 0; c < columns; ++c) {
+                const FieldDef& column = form_.fields[begin + static_cast<size_t>(c)];
+                over_.Text(LabelOf(column), {y_ + 2, x + 3, headerHeight - 4, widths[static_cast<size_t>(c)] - 6},
+                           kLayoutFontSmall, kAlignCentre | kAlignMiddle | kAlignWordBreak);
+                if (c > 0) over_.Line(y_, x, y_ + headerHeight, x, kBlack);
+                x += widths[static_cast<size_t>(c)];
+            }
+            y_ += headerHeight;
+        };
+        y_ += 4;
+        header();
+        const int count = form_.fields[begin].count;
+        for (int element = 0; element < count; ++element) {
+            if (y_ + rowHeight > pageTop_ + kPageBottom) {
+                NewPage();
+                header();
+            }
+            over_.Text(std::to_string(element + 1), {y_ + 2, tableLeft, rowHeight - 4, numberWidth - 6}, kLayoutFontSmall,
+                       kAlignRight | kAlignMiddle | kAlignSingleLine);
+            int32_t x = tableLeft + numberWidth;
+            for (int c = 0; c < columns; ++c) {
+                const FieldDef& column = form_.fields[begin + static_cast<size_t>(c)];
+                const int32_t w = widths[static_cast<size_t>(c)];
+                if (IsCheckKind(column.kind)) {
+                    over_.Field(column, column.firstNumber + element,
+                                {y_ + (rowHeight - kSmallCheck) / 2, x + (w - kSmallCheck) / 2, kSmallCheck, kSmallCheck});
+                } else {
+                    over_.Field(column, column.firstNumber + element, {y_ + 1, x + 2, rowHeight - 2, w - 4});
+                }
+                if (c > 0) over_.Line(y_, x, y_ + rowHeight, x, kRule);
+                x += w;
+            }
+            y_ += rowHeight;
+            over_.Line(y_, tableLeft, y_, kMarginRight, kRule);
+        }
+        y_ += 6;
+    }
+
+    const FormDef& form_;
+    PageContext context_;
+    PageWriter under_;  // shading, drawn first
+    PageWriter over_;
+    bool hasSections_ = false;
+    int32_t left_ = kMarginLeft;
+    int32_t y_ = 0;
+    int32_t pageTop_ = 0;
+    int pageNumber_ = 1;
+    std::string section_;
+    std::string sectionCaption_;
+    int32_t sectionTop_ = 0;
+};
 
 size_t RecordSize(const std::vector<uint8_t>& bytes, size_t at, uint8_t type) {
     switch (type) {
@@ -242,19 +532,19 @@ std::string NameAt(const std::vector<uint8_t>& b, size_t at, size_t slot) {
 
 }  // namespace
 
-std::vector<uint8_t> BuildFormLayout(const FormDef& form) {
-    PageWriter rows;
-    int32_t end = WriteRows(rows, form, 155);
-    PageWriter page;
-    page.Page(std::max(kLayoutMinPageHeight, end + 50));
-    page.Box({40, 40, 95, kRight + 10 - 40}, kBandPen, kBandFill, true);
-    page.Text(form.title, {48, 55, 40, 740}, kLayoutFontTitle, kAlignLeft | kAlignMiddle | kAlignSingleLine);
-    page.Text(form.description, {90, 55, 36, 740}, kLayoutFontNormal, kAlignLeft | kAlignWordBreak);
-    page.Line(145, 40, 145, kRight + 10, kBandPen);
-    std::vector<uint8_t>& out = page.Out();
-    out.insert(out.end(), rows.Out().begin(), rows.Out().end());
-    return out;
+std::vector<uint8_t> BuildFormLayout(const FormDef& form, const std::string& moduleName,
+                                     const std::string& moduleDescription) {
+    PageContext context;
+    context.formTitle = form.title.empty() ? form.name : form.title;
+    context.description = form.description.empty() ? form.title : form.description;
+    if (moduleName == "FEDERAL") context.department = "Department of the Treasury\nInternal Revenue Service";
+    else if (moduleName == "CA") context.department = "State of California\nFranchise Tax Board";
+    else if (moduleName == "NY") context.department = "New York State\nDepartment of Taxation and Finance";
+    else context.department = moduleDescription;
+    return FormPager(form, std::move(context)).Build();
 }
+
+std::vector<uint8_t> BuildFormLayout(const FormDef& form) { return BuildFormLayout(form, "FEDERAL", "Federal"); }
 
 bool WalkLayout(const std::vector<uint8_t>& bytes, std::vector<LayoutRecord>& records, std::string& error) {
     records.clear();

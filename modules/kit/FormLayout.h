@@ -33,8 +33,12 @@ constexpr uint32_t kLayoutFontTitle = 3;
 constexpr uint32_t kLayoutFontSmall = 4;
 constexpr uint32_t kLayoutFontFixed = 5;
 
-// The page of a form, generated from its definition.
-std::vector<uint8_t> BuildFormLayout(const FormDef& form);
+// The page of a form, generated from its definition, as the paper form of the module's issuer
+// looks. Font numbers beyond the five above: 6 Arial 8, 7 Arial 20 bold, 8 Arial 8 bold, 9
+// Arial 11 bold.
+std::vector<uint8_t> BuildFormLayout(const FormDef& form, const std::string& moduleName,
+                                     const std::string& moduleDescription);
+std::vector<uint8_t> BuildFormLayout(const FormDef& form);  // a federal form
 
 struct LayoutRecord {
     uint8_t type = 0;

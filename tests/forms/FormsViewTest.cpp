@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <map>
 
 #include "support/TestSupport.h"
 #include "engine/Money.h"
+#include "engine/TaxModule.h"
 #include "file/DataFile.h"
 #include "file/ModuleSet.h"
 #include "forms/FormPage.h"
@@ -420,6 +423,71 @@ TEST(TaxSummaryTest, OneEntryPerActiveModuleWithASummaryForm) {
         ASSERT_EQ(summary.Entries().size(), 2u);
         EXPECT_EQ(summary.Selected(), 1);
     }
+}
+
+}  // namespace
+}  // namespace tolvar
+
+namespace tolvar {
+namespace {
+
+// Every form of the three modules: a page whose captions and boxes never overlap one another.
+TEST(GeneratedFormPages, NothingOverlapsOnAnyShippedForm) {
+    ModuleSet modules;
+    ASSERT_TRUE(modules.LoadModules(ProgramDir()));
+    ASSERT_GE(modules.GetModuleCount(), 3);
+    for (int m = 1; m <= modules.GetModuleCount(); ++m) {
+        TaxModule* module = modules.GetModule(m);
+        FormMgr* mgr = module->GetFormMgr();
+        const int forms = mgr->GetFormCount();
+        for (int form = 1; form <= forms; ++form) {
+            std::vector<uint8_t> bytes;
+            ASSERT_TRUE(module->GetDataFile().ReadRecordBytes(mgr->GetFormName(form), bytes));
+            SCOPED_TRACE(module->GetName() + " " + mgr->GetFormName(form));
+            CFormPage page;
+            ASSERT_TRUE(page.Read(bytes)) << page.Error();
+            std::vector<const FormPageItem*> placed;
+            for (const FormPageItem& item : page.Items())
+                if ((item.type == kFormRecordText && !item.text.empty()) || item.IsField()) placed.push_back(&item);
+            for (size_t i = 0; i < placed.size(); ++i) {
+                const FormPageRect& a = placed[i]->rect;
+                EXPECT_LE(a.Right(), 850) << placed[i]->text << placed[i]->fieldName;
+                EXPECT_LE(a.Bottom(), page.Settings().height);
+                for (size_t j = i + 1; j < placed.size(); ++j) {
+                    const FormPageRect& b = placed[j]->rect;
+                    const bool overlap = a.left < b.Right() && b.left < a.Right() && a.top < b.Bottom() && b.top < a.Bottom();
+                    // A line number sits on its own shaded square beside the box: same text twice
+                    // is not an overlap of different things.
+                    EXPECT_FALSE(overlap) << "\"" << placed[i]->text << placed[i]->fieldName << "\" and \""
+                                          << placed[j]->text << placed[j]->fieldName << "\"";
+                }
+            }
+        }
+    }
+}
+
+TEST(GeneratedFormPages, Form1040HasItsSectionsColumnsAndSecondPage) {
+    CDataFile file;
+    ASSERT_EQ(file.Open((test::ProgramDir() / "FEDERAL.DAT").string()), CDataFile::kOpened);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(file.ReadRecordBytes("USF1040", bytes));
+    CFormPage page;
+    ASSERT_TRUE(page.Read(bytes));
+    std::vector<std::string> texts;
+    std::map<std::string, FormPageRect> boxes;
+    for (const FormPageItem& item : page.Items()) {
+        if (item.type == kFormRecordText) texts.push_back(item.text);
+        if (item.IsField()) boxes[item.fieldName] = item.rect;
+    }
+    for (const char* caption : {"1040", "2003", "Income", "Adjusted Gross Income", "Tax and Credits", "Payments",
+                                "Refund", "Amount You Owe", "Sign Here", "Form 1040 (2003)", "7", "70a"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), caption), texts.end()) << caption;
+    // Wages in the outer column, tax-exempt interest in the inner one; line 36a on a later page.
+    EXPECT_GT(boxes["WAGES"].left, boxes["TAXEXINT"].left);
+    EXPECT_EQ(boxes["WAGES"].left, boxes["REFUND"].left);
+    EXPECT_GT(boxes["TP65"].top, 1100);
+    EXPECT_GT(boxes["REFUND"].top, boxes["TAX"].top);
+    EXPECT_EQ(page.Settings().height % 1100, 0);
 }
 
 }  // namespace

@@ -77,6 +77,10 @@ TEST(FormDefs, BadDefinitionsSayWhatAndWhere) {
         {head + "COPIES 0\n", "test.def:3: COPIES needs a number from 1 to 9999"},
         {head + "FLAGS SOMETIMES\n", "test.def:3: unknown form flag \"SOMETIMES\""},
         {head + "WIDGET x\n", "test.def:3: unknown keyword \"WIDGET\""},
+        {head + "SECTION Income\n", "test.def:3: SECTION needs one quoted caption"},
+        {head + "PAGE 2\n", "test.def:3: PAGE takes nothing after it"},
+        {head + "FIELD Wages money col=middle\n", "test.def:3: FIELD Wages: col must be inner or outer"},
+        {"MODULE FEDERAL \"Federal\" 2003.1\nSECTION \"Income\"\n", "test.def:2: SECTION outside a FORM block"},
         {"", "test.def: the definitions have no MODULE line"},
     };
     for (const Case& c : cases) {
@@ -87,6 +91,26 @@ TEST(FormDefs, BadDefinitionsSayWhatAndWhere) {
         ASSERT_FALSE(result.errors.empty());
         EXPECT_NE(result.errors[0].find(c.message), std::string::npos) << result.errors[0];
     }
+}
+
+// SECTION and PAGE go with the next field of their form; col= places an amount.
+TEST(FormDefs, PageLayoutStatementsGoWithTheNextField) {
+    ModuleDefs defs;
+    ASSERT_TRUE(ParseFormDefs("MODULE FEDERAL \"Federal\" 2003.1\nFORM USA \"A\"\nSECTION \"Income\"\nFIELD Wages money\n"
+                              "FIELD Exempt money col=inner\nPAGE\nSECTION \"Tax\"\nFIELD Tax money col=outer\n"
+                              "FORM USB \"B\"\nFIELD Plain money\n",
+                              "test.def", defs)
+                    .ok);
+    const FormDef& a = defs.forms[0];
+    EXPECT_EQ(a.fields[0].section, "Income");
+    EXPECT_FALSE(a.fields[0].pageBreak);
+    EXPECT_EQ(a.fields[1].section, "");
+    EXPECT_EQ(a.fields[1].column, 1);
+    EXPECT_TRUE(a.fields[2].pageBreak);
+    EXPECT_EQ(a.fields[2].section, "Tax");
+    EXPECT_EQ(a.fields[2].column, 2);
+    EXPECT_EQ(defs.forms[1].fields[0].section, "");
+    EXPECT_FALSE(defs.forms[1].fields[0].pageBreak);
 }
 
 TEST(FormDefs, AManagerOverBadDefinitionsIsInvalidAndAnswersNothing) {

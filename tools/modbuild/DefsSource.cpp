@@ -21,7 +21,7 @@ bool AddDefinitionRecords(BuildContext& context, const std::string& text, std::s
     if (!PutRecord(context, "MODULEINFO", info, error)) return false;
     if (!PutRecord(context, "FORMDEFS", std::vector<uint8_t>(text.begin(), text.end()), error)) return false;
     for (const tolvar::kit::FormDef& form : defs.forms) {
-        if (!PutRecord(context, form.name, tolvar::kit::BuildFormLayout(form), error)) return false;
+        if (!PutRecord(context, form.name, tolvar::kit::BuildFormLayout(form, defs.name, defs.description), error)) return false;
     }
     return true;
 }

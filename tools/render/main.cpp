@@ -1,8 +1,10 @@
 // tolvar-render [--program-dir DIR] [--width N] SOURCE OUT.png
+// tolvar-render [--program-dir DIR] [--width N] [--return R] [--state XX]... --form FORM[,COPY] OUT.png
 //
 // SOURCE is an HTML file, "string:" followed by HTML, or a help page "BOOK/PAGE" (or
 // "topic:BOOK/TOPIC") of the program folder's help books. The PNG is N pixels wide (640 when
-// not given) and as tall as the page.
+// not given) and as tall as the page. With --form, a form copy of the return (a new return
+// without --return) drawn as the forms view draws it, the page scaled to N pixels (850).
 
 #include <QGuiApplication>
 
@@ -11,14 +13,50 @@
 #include <iostream>
 #include <string>
 
+#include <QPainter>
+
+#include "FormSession.h"
 #include "PageRenderer.h"
+#include "QtCanvas.h"
+#include "engine/TaxModule.h"
+#include "forms/FormWnd.h"
 #include "platform/AppPaths.h"
+
+namespace {
+
+QImage RenderFormCopy(const std::string& form, const std::string& returnPath, const std::vector<std::string>& states,
+                      int width, const std::filesystem::path& programDir, std::string& error) {
+    tolvar::AppPaths paths = tolvar::AppPaths::Defaults();
+    paths.SetProgramDir(programDir);
+    tvtool::FormSession session(paths);
+    int module = 0;
+    tolvar::FormCopy* copy = nullptr;
+    if (!session.Start(states, returnPath, error) || !session.FindCopy(form, module, copy, error)) return {};
+    tolvar::CFormWnd wnd;
+    if (!wnd.ShowCopy(session.Modules().GetModule(module)->GetDataFile(), copy) && wnd.Page().Items().empty()) {
+        error = wnd.LayoutError();
+        return {};
+    }
+    wnd.SetScale(static_cast<double>(width) / std::max(1, wnd.Page().Settings().width));
+    QImage image(wnd.PixelWidth(), wnd.PixelHeight(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QtCanvas canvas(&painter);
+    wnd.Draw(canvas, {0, 0, image.width(), image.height()});
+    painter.end();
+    if (!wnd.LayoutError().empty()) std::cerr << "tolvar-render: " << wnd.LayoutError() << "\n";
+    return image;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     // A picture needs no screen.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     std::filesystem::path programDir = tolvar::AppPaths::ExecutableDir();
-    int width = 640;
+    int width = 0;
+    std::string form, returnPath;
+    std::vector<std::string> states;
     std::vector<std::string> rest;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -33,21 +71,29 @@ int main(int argc, char** argv) {
         else if (arg.rfind("--program-dir=", 0) == 0) programDir = arg.substr(14);
         else if (arg == "--width") width = std::atoi(value("--width"));
         else if (arg.rfind("--width=", 0) == 0) width = std::atoi(arg.c_str() + 8);
+        else if (arg == "--form") form = value("--form");
+        else if (arg == "--return") returnPath = value("--return");
+        else if (arg == "--state") states.push_back(value("--state"));
         else rest.push_back(arg);
     }
-    if (rest.size() != 2 || width <= 0) {
-        std::cerr << "usage: tolvar-render [--program-dir DIR] [--width N] SOURCE OUT.png\n";
+    if (width == 0) width = form.empty() ? 640 : 850;
+    if (rest.size() != (form.empty() ? 2u : 1u) || width <= 0) {
+        std::cerr << "usage: tolvar-render [--program-dir DIR] [--width N] SOURCE OUT.png\n"
+                     "       tolvar-render [--program-dir DIR] [--width N] [--return R] [--state XX]... --form "
+                     "FORM[,COPY] OUT.png\n";
         return 2;
     }
     QGuiApplication app(argc, argv);
     std::string error;
-    QImage image = RenderHtmlPage(rest[0], width, programDir, error);
+    QImage image = form.empty() ? RenderHtmlPage(rest[0], width, programDir, error)
+                                : RenderFormCopy(form, returnPath, states, width, programDir, error);
     if (image.isNull()) {
         std::cerr << "tolvar-render: " << error << "\n";
         return 1;
     }
-    if (!image.save(QString::fromLocal8Bit(rest[1].c_str()), "PNG")) {
-        std::cerr << "tolvar-render: cannot write " << rest[1] << "\n";
+    const std::string& out = rest.back();
+    if (!image.save(QString::fromLocal8Bit(out.c_str()), "PNG")) {
+        std::cerr << "tolvar-render: cannot write " << out << "\n";
         return 1;
     }
     return 0;

@@ -50,13 +50,19 @@ int RunRender(ToolContext& context, const std::vector<std::string>& args) {
     int width = 0;
     std::vector<std::string> rest;
     if (!ReadArgs(args, 2, width, rest)) return Fail(context, kExitUsage, std::string("usage:\n") + kRenderUsage);
+    return RunRenderer(context, {"--width", std::to_string(width), rest[0], rest[1]});
+}
+
+}  // namespace
+
+int RunRenderer(ToolContext& context, const std::vector<std::string>& rendererArgs) {
     std::filesystem::path renderer = tolvar::AppPaths::ExecutableDir() / "tolvar-render";
     std::error_code ec;
     if (!std::filesystem::is_regular_file(renderer, ec))
         return Fail(context, kExitFailed, "the renderer " + renderer.string() + " was not built (it needs Qt)");
 
-    std::vector<std::string> argv{renderer.string(), "--program-dir", context.paths.ProgramDir().string(),
-                                  "--width", std::to_string(width), rest[0], rest[1]};
+    std::vector<std::string> argv{renderer.string(), "--program-dir", context.paths.ProgramDir().string()};
+    argv.insert(argv.end(), rendererArgs.begin(), rendererArgs.end());
     std::vector<char*> cargv;
     for (std::string& a : argv) cargv.push_back(a.data());
     cargv.push_back(nullptr);
@@ -82,6 +88,8 @@ int RunRender(ToolContext& context, const std::vector<std::string>& args) {
     if (WIFEXITED(status)) return WEXITSTATUS(status) == 0 ? kExitOk : kExitFailed;
     return Fail(context, kExitFailed, "the renderer stopped abnormally");
 }
+
+namespace {
 
 int RunLayout(ToolContext& context, const std::vector<std::string>& args) {
     int width = 0;

@@ -33,6 +33,10 @@ tolvar::MemSettings& ToolSettings();
 // Takes "SECTION/KEY=VALUE" into ToolSettings; false when it is not of that form.
 bool ApplySetOption(const std::string& text);
 
+// Runs tolvar-render (beside tvtool) with these arguments after its --program-dir, on Qt's
+// offscreen platform unless another is chosen: the exit code to give.
+int RunRenderer(ToolContext& context, const std::vector<std::string>& rendererArgs);
+
 // Writes "tvtool: <message>" on the error stream and returns the exit code given.
 int Fail(ToolContext& context, int code, const std::string& message);
 
