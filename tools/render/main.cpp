@@ -19,8 +19,17 @@
 #include "PageRenderer.h"
 #include "QtCanvas.h"
 #include "engine/TaxModule.h"
+#include "platform/Settings.h"
 #include "forms/FormWnd.h"
 #include "platform/AppPaths.h"
+
+namespace tvtool {
+// The tools' return document reads the run's settings: the renderer has none of its own.
+tolvar::MemSettings& ToolSettings() {
+    static tolvar::MemSettings settings;
+    return settings;
+}
+}  // namespace tvtool
 
 namespace {
 
