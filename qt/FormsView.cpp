@@ -26,6 +26,7 @@
 #include "QtUi.h"
 #include "TaxLineEdit.h"
 #include "app/Commands.h"
+#include "engine/FormMgr.h"
 #include "engine/TaxDate.h"
 #include "file/DataFile.h"
 
@@ -35,6 +36,14 @@ constexpr double kMinScale = 0.8;
 constexpr double kMaxScale = 1.5;
 
 QString Q(const std::string& text) { return QtUi::ToQt(text); }
+
+// What a screen reader calls the field being edited: the words of its line as the module gives
+// them ("11  Alimony received"), a check box's own label, else the field's name.
+QString FieldLabel(tolvar::FormMgr* module, int form, const tolvar::FormPageItem& field) {
+    std::string text = module ? module->GetFieldDescription(form, field.fieldNumber) : std::string();
+    if (text.empty()) text = field.IsCheck() && !field.text.empty() ? field.text : field.fieldName;
+    return Q(text).simplified();
+}
 
 }  // namespace
 
@@ -224,6 +233,7 @@ QToolButton* FormsView::MakeButton(const QString& name, const QString& bitmap, c
     auto* button = new QToolButton(this);
     button->setObjectName(name);
     button->setToolTip(tip);
+    button->setAccessibleName(tip);
     button->setAutoRaise(true);
     const QPixmap face = bitmap.isEmpty() ? QPixmap() : TolvarBitmap(bitmap);
     if (!face.isNull()) {
@@ -406,6 +416,9 @@ void FormsView::EditField(int number) {
     if (!field || !item) return;
     editing_ = number;
     ScrollToField(number);
+    const QString label = FieldLabel(view_.Module(), view_.FormNumber(), *item);
+    edit_->setAccessibleName(label);
+    choices_->setAccessibleName(label);
     const std::optional<tolvar::CanvasRect> r = view_.Window().FieldRect(number);
     const QRect rect(r->left, r->top, std::max(24, r->Width()), std::max(16, r->Height()));
     QFont font("Liberation Mono");

@@ -6,14 +6,19 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QToolButton>
 
 #include <cstdlib>
 #include <memory>
 
+#include "FormsView.h"
 #include "HtmlWindow.h"
 #include "InterviewView.h"
+#include "TaxLineEdit.h"
+#include "app/FormsSide.h"
 #include "app/TaxApp.h"
+#include "forms/FormsView.h"
 #include "platform/Settings.h"
 #include "platform/Ui.h"
 #include "support/TestSupport.h"
@@ -88,6 +93,33 @@ TEST_F(AccessibilityTest, EveryControlOfTheFirstPagesHasAName) {
         }
         view_->ButtonFor(page == std::string("IV_USInterview_HomePage") ? CTaxView::kStepIds[0] : CTaxView::kContinueId)->click();
         QApplication::processEvents();
+    }
+}
+
+TEST_F(AccessibilityTest, TheFormsViewNamesItsButtonsAndTheFieldBeingEdited) {
+    ASSERT_NE(app_->Forms(), nullptr);
+    FormsView forms(app_->Forms()->View(), ui_);
+    forms.resize(900, 700);
+    forms.show();
+    tolvar::CFormsView& core = forms.Core();
+    ASSERT_TRUE(core.ShowForm("FEDERAL", "USF1040"));
+    QApplication::processEvents();
+    EXPECT_EQ(AccessibleName(forms.ButtonFor("NextCopy")), "Next Copy");
+    EXPECT_EQ(AccessibleName(forms.ButtonFor("Print")), "Print this copy");
+    // The edit over a field takes the words of the field's line.
+    const struct {
+        const char* field;
+        const char* label;
+    } cases[] = {{"FNAME", "Your first name"}, {"ADDRESS", "Home address (number and street)"}, {"ALIMONY", "11 Alimony received"}};
+    tolvar::FormMgr* federal = app_->Modules().GetFederalFormMgr();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        const int number = federal->FindField(federal->FindForm("USF1040"), c.field, 0);
+        ASSERT_GT(number, 0);
+        ASSERT_TRUE(core.BeginEdit(number));
+        QApplication::processEvents();
+        QWidget* editor = forms.Edit()->isVisible() ? static_cast<QWidget*>(forms.Edit()) : forms.ChoiceList();
+        EXPECT_EQ(AccessibleName(editor), c.label);
     }
 }
 
