@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QToolButton>
 
 #include <cstdlib>
@@ -94,6 +95,42 @@ TEST_F(AccessibilityTest, EveryControlOfTheFirstPagesHasAName) {
         view_->ButtonFor(page == std::string("IV_USInterview_HomePage") ? CTaxView::kStepIds[0] : CTaxView::kContinueId)->click();
         QApplication::processEvents();
     }
+}
+
+// Keys sent to whichever widget has the focus, as a keyboard would.
+void Press(int key, const QString& text = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr);
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(target, &release);
+    QApplication::processEvents();
+}
+
+TEST_F(AccessibilityTest, TheInterviewGoesOnWithTheKeyboardAlone) {
+    view_->activateWindow();
+    view_->ButtonFor(CTaxView::kStepIds[0])->setFocus();
+    Press(Qt::Key_Space, " ");
+    ASSERT_EQ(app_->View()->LastPage(), "IV_USInterview_Step1");
+    // Tab to Continue and press it; then the names page has its first edit focused.
+    QWidget* next = view_->ButtonFor(CTaxView::kContinueId);
+    for (int i = 0; i < 40 && QApplication::focusWidget() != next; ++i) Press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), next);
+    Press(Qt::Key_Space, " ");
+    ASSERT_EQ(app_->View()->LastPage(), "IV_USInterview_Names");
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(AccessibleName(QApplication::focusWidget()), "First name");
+    for (QChar c : QString("Ann")) Press(0, QString(c));
+    for (int i = 0; i < 40 && QApplication::focusWidget() != next; ++i) Press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), next);
+    Press(Qt::Key_Space, " ");
+    EXPECT_EQ(app_->View()->LastPage(), "IV_USInterview_FilingStatus");
+    tolvar::FormMgr* federal = app_->Modules().GetFederalFormMgr();
+    const int form = federal->FindForm("USF1040");
+    tolvar::FormCopy* copy = federal->GetForm(form, 1);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetField(federal->FindField(form, "FNAME", 0))->GetText(), "Ann");
 }
 
 TEST_F(AccessibilityTest, TheFormsViewNamesItsButtonsAndTheFieldBeingEdited) {
