@@ -577,11 +577,7 @@ tolvar::FormCopy* FormsView::ChooseSupportingForm(tolvar::FormMgr& module, tolva
 
 bool FormsView::EditLineItemDetails(tolvar::FormMgr& module, tolvar::FormCopy& copy, tolvar::Field& field) {
     tolvar::CDataFile* file = detailsFile_ ? detailsFile_() : nullptr;
-    if (!file) return false;
-    LineItemDetailsDialog dialog(*file, tolvar::LineItemKeysFor(module, copy, field), ui_, this);
-    dialog.setWindowTitle(Q(std::string(tolvar::CLineItemDetails::kCaption) + " - " +
-                            module.GetFieldDescription(copy.GetFormIndex(), field.GetFieldNumber())));
-    return dialog.exec() == QDialog::Accepted && dialog.Saved();
+    return file && RunLineItemDetailsDialog(*file, module, copy, field, ui_, this);
 }
 
 // ---- tolvar::TaxEditOwner

@@ -82,6 +82,14 @@ private:
 
 }  // namespace
 
+bool RunLineItemDetailsDialog(tolvar::CDataFile& file, tolvar::FormMgr& module, tolvar::FormCopy& copy,
+                              tolvar::Field& field, tolvar::Ui& ui, QWidget* parent) {
+    LineItemDetailsDialog dialog(file, tolvar::LineItemKeysFor(module, copy, field), ui, parent);
+    dialog.setWindowTitle(QtUi::ToQt(std::string(tolvar::CLineItemDetails::kCaption) + " - " +
+                                     module.GetFieldDescription(copy.GetFormIndex(), field.GetFieldNumber())));
+    return dialog.exec() == QDialog::Accepted && dialog.Saved();
+}
+
 LineItemDetailsDialog::LineItemDetailsDialog(tolvar::CDataFile& file, tolvar::LineItemKeys keys, tolvar::Ui& ui,
                                              QWidget* parent)
     : QDialog(parent), file_(file), keys_(std::move(keys)), ui_(ui) {

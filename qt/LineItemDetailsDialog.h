@@ -17,6 +17,10 @@ class CDataFile;
 class Ui;
 }
 
+// Shows the dialog for a field of a copy, its caption naming the line; true when OK saved.
+bool RunLineItemDetailsDialog(tolvar::CDataFile& file, tolvar::FormMgr& module, tolvar::FormCopy& copy,
+                              tolvar::Field& field, tolvar::Ui& ui, QWidget* parent);
+
 class LineItemDetailsDialog : public QDialog {
     Q_OBJECT
 

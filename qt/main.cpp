@@ -18,6 +18,7 @@
 
 #include "FormsView.h"
 #include "InterviewView.h"
+#include "LineItemDetailsDialog.h"
 #include "TaxSummaryDialog.h"
 #include "MainWindow.h"
 #include "QtSettings.h"
@@ -121,6 +122,10 @@ int main(int argc, char** argv) {
             else interview->Refresh();
         });
         forms->SetCommitEdit([formsView] { return formsView->CommitEdit(); });
+        forms->SetDetailsDialog([&app, &ui, &window](tolvar::FormMgr& module, tolvar::FormCopy& copy, tolvar::Field& field) {
+            tolvar::CMemDataFile* file = app.Modules().GetReturnFile();
+            return file && RunLineItemDetailsDialog(*file, module, copy, field, ui, &window);
+        });
         forms->SetSummaryDialog([&app, &ui, &window](int module) {
             TaxSummaryDialog dialog(app.Modules(), ui, module, &window);
             dialog.exec();

@@ -7,6 +7,7 @@
 #include "engine/TaxModule.h"
 #include "file/ModuleSet.h"
 #include "file/TaxDoc.h"
+#include "forms/LineItemDetails.h"
 
 namespace tolvar {
 
@@ -51,6 +52,13 @@ bool FormsSide::ShowInterview() {
     frame_.SetActiveSecondaryToolbar(SecondaryToolbar::Interview);
     if (switcher_) switcher_(active_);
     return true;
+}
+
+std::optional<Money> FormsSide::EditDetails(FormMgr& module, FormCopy& copy, Field& field) {
+    if (!details_ || !modules_.GetReturnFile() || !details_(module, copy, field)) return std::nullopt;
+    const std::optional<Money> total =
+        CLineItemDetails::StoredTotal(*modules_.GetReturnFile(), LineItemKeysFor(module, copy, field));
+    return total ? *total : 0;
 }
 
 std::string FormsSide::StatusMessage() const {

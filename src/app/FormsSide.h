@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "forms/FormsView.h"
@@ -37,6 +38,12 @@ public:
     void SetSwitcher(std::function<void(FrameViewKind)> switcher) { switcher_ = std::move(switcher); }
     // The Qt side: commits the field being edited; false when the commit was refused.
     void SetCommitEdit(std::function<bool()> commit) { commitEdit_ = std::move(commit); }
+    // The Qt side: the "Detailed Information" dialog of a field; true when OK saved details.
+    void SetDetailsDialog(std::function<bool(FormMgr&, FormCopy&, Field&)> dialog) { details_ = std::move(dialog); }
+    // The dialog for a field of an interview page; the total of the details saved, nullopt
+    // when the user cancelled or there is no dialog.
+    std::optional<Money> EditDetails(FormMgr& module, FormCopy& copy, Field& field);
+    bool HasDetailsDialog() const { return static_cast<bool>(details_); }
     // The Qt side: the "Tax Summary" dialog, opened for a module number.
     void SetSummaryDialog(std::function<void(int)> show) { summary_ = std::move(show); }
 
@@ -71,6 +78,7 @@ private:
     std::function<void(FrameViewKind)> switcher_;
     std::function<bool()> commitEdit_;
     std::function<void(int)> summary_;
+    std::function<bool(FormMgr&, FormCopy&, Field&)> details_;
 };
 
 }  // namespace tolvar

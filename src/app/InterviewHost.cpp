@@ -114,6 +114,14 @@ void InterviewHost::ShowFormsExplorer() {
     if (!forms_ || !forms_->ShowForms()) TaxViewHost::ShowFormsExplorer();
 }
 
+std::optional<LineItemDetailsResult> InterviewHost::EditLineItemDetails(FormMgr& module, FormCopy& copy, Field& field) {
+    if (!forms_ || !forms_->HasDetailsDialog()) return TaxViewHost::EditLineItemDetails(module, copy, field);
+    const std::optional<Money> total = forms_->EditDetails(module, copy, field);
+    if (!total) return std::nullopt;
+    // A calculated line takes the details' total as an override, as in the forms view.
+    return LineItemDetailsResult{*total, true};
+}
+
 void InterviewHost::LeaveInterview() {
     if (!forms_ || !forms_->ShowForms()) TaxViewHost::LeaveInterview();
 }

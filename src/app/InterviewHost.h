@@ -56,6 +56,7 @@ public:
     void SetModified() override;
     void ShowFormsExplorer() override;
     void LeaveInterview() override;
+    std::optional<LineItemDetailsResult> EditLineItemDetails(FormMgr& module, FormCopy& copy, Field& field) override;
     void FollowLink(CHTMLWnd& page, const std::string& target) override;
     void OpenWebPage(const std::string& address) override;
     bool CreateEFiles(bool sendNow) override;
