@@ -217,6 +217,14 @@ FormsView::FormsView(tolvar::CFormsView& view, tolvar::Ui& ui, QWidget* parent)
         AfterAction();
     });
 
+    goBack_ = new QPushButton("Go Back", page_);
+    goBack_->setObjectName("FormGoBack");
+    goBack_->setToolTip("Back to the interview");
+    goBack_->hide();
+    connect(goBack_, &QPushButton::clicked, this, [this] {
+        if (runCommand_ && CommitEdit()) runCommand_(tolvar::cmd::kFedQnA);
+    });
+
     view_.SetWindow(this);
     view_.SetHost(this);
     FitScale();
@@ -309,6 +317,14 @@ void FormsView::Refresh() {
     if (QToolButton* b = ButtonFor("Details")) b->setEnabled(view_.CanAddDetails());
     if (QToolButton* b = ButtonFor("SupportingForm")) b->setEnabled(view_.CanOpenSupportingForm());
     page_->resize(page_->sizeHint());
+    // A page with an "Exit" record has its go-back button there, centred.
+    if (const std::optional<int> top = view_.Window().ExitButtonTop()) {
+        goBack_->adjustSize();
+        goBack_->move((page_->width() - goBack_->width()) / 2, *top);
+        goBack_->show();
+    } else {
+        goBack_->hide();
+    }
     PlaceEditors();
     RefreshRefund();
     page_->update();

@@ -17,6 +17,7 @@
 class QCalendarWidget;
 class QComboBox;
 class QLabel;
+class QPushButton;
 class QScrollArea;
 class QToolButton;
 class TaxLineEdit;
@@ -70,6 +71,7 @@ public:
     TaxLineEdit* Edit() const { return edit_; }
     QComboBox* ChoiceList() const { return choices_; }
     QCalendarWidget* Calendar() const { return calendar_; }
+    QPushButton* GoBackButton() const { return goBack_; }
     QLabel* RefundText() const { return refundText_; }
     QLabel* CaptionLabel() const { return caption_; }
     QToolButton* ButtonFor(const QString& name) const;
@@ -124,6 +126,7 @@ private:
     TaxLineEdit* edit_ = nullptr;
     QComboBox* choices_ = nullptr;
     QCalendarWidget* calendar_ = nullptr;
+    QPushButton* goBack_ = nullptr;  // where a page's "Exit" record puts it
     QLabel* caption_ = nullptr;
     QLabel* refundPicture_ = nullptr;
     QLabel* refundText_ = nullptr;
