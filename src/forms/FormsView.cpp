@@ -196,6 +196,8 @@ bool CFormsView::BeginEdit(int fieldNumber) {
         return false;
     }
     wnd_.SetEditing(true);
+    // The calendar comes up beside a date field when the preference says so.
+    if (kind == kFieldDate && settings_.GetInt("DATA", "CALENDAR", 1) != 0) calendarShown_ = true;
     if (window_) window_->EditField(fieldNumber);
     return true;
 }

@@ -321,6 +321,19 @@ TEST_F(FormsViewTest, TypingAnAmountUpdatesDependentLinesAtOnce) {
     EXPECT_EQ(view_.FieldState(), "Estimated field");
 }
 
+TEST_F(FormsViewTest, TheCalendarFollowsThePreferenceOnDateFields) {
+    ASSERT_TRUE(view_.ShowForm("FEDERAL", "USWDEPEND"));
+    const int dob = federal_->FindField(view_.FormNumber(), "DOB", 0);
+    ASSERT_TRUE(view_.BeginEdit(dob));
+    EXPECT_TRUE(view_.CalendarShown());
+    EXPECT_TRUE(view_.CanShowCalendar());
+    view_.ToggleCalendar();
+    EXPECT_FALSE(view_.CalendarShown());
+    settings_.WriteInt("DATA", "CALENDAR", 0);
+    ASSERT_TRUE(view_.BeginEdit(dob));
+    EXPECT_FALSE(view_.CalendarShown());
+}
+
 TEST_F(FormsViewTest, DetailsMakeTheFieldTheirTotalAndClearRemovesThem) {
     view_.Window().SetCurrentField(Number("OTHERINC"));
     host_.items = {{DateFromDMY(15, 3, 2003), "Jury duty", 12000}, {0, "Prize", 30050}};
