@@ -188,6 +188,7 @@ TransferOutcome HttpTransfer(const HttpRequest& request, TransferControl& contro
     Run run;
     run.control = &control;
     run.sendingStatus = request.sendingStatus;
+    run.download = request.progressOfReply;
     CommonOptions(curl.get(), run, request.options);
     curl_easy_setopt(curl.get(), CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, "http,https");

@@ -69,6 +69,8 @@ struct HttpRequest {
     std::string body;
     // Set while the body goes out, once its first byte is sent; empty: the status stays.
     std::string sendingStatus;
+    // Progress follows the reply's bytes against its length instead of the body's.
+    bool progressOfReply = false;
     TransferOptions options;
 };
 

@@ -43,10 +43,13 @@ inline Certificate MakeCertificate(const std::filesystem::path& dir, const std::
 class UploadServer {
 public:
     // kind "http" or "ftps"; root is where uploads land; extra arguments as upload_server.py takes.
-    UploadServer(const std::string& kind, const std::filesystem::path& root, std::vector<std::string> extra) {
-        const std::string script = SourceDir().string() + "/tests/efile/upload_server.py";
-        std::vector<std::string> argv{Python(), "-u", script, kind, root.string()};
-        argv.insert(argv.end(), extra.begin(), extra.end());
+    UploadServer(const std::string& kind, const std::filesystem::path& root, std::vector<std::string> extra)
+        : UploadServer(SourceDir() / "tests/efile/upload_server.py",
+                       Prepend({kind, root.string()}, std::move(extra))) {}
+    // Another server script of the same kind: it prints "PORT <n>" once it listens.
+    UploadServer(const std::filesystem::path& script, std::vector<std::string> arguments) {
+        std::vector<std::string> argv{Python(), "-u", script.string()};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
         std::vector<char*> args;
         for (std::string& a : argv) args.push_back(a.data());
         args.push_back(nullptr);
@@ -83,6 +86,10 @@ public:
     int Port() const { return port_; }
 
 private:
+    static std::vector<std::string> Prepend(std::vector<std::string> first, std::vector<std::string> rest) {
+        first.insert(first.end(), rest.begin(), rest.end());
+        return first;
+    }
     pid_t pid_ = 0;
     int port_ = 0;
 };
