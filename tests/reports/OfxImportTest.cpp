@@ -391,3 +391,39 @@ TEST_F(OfxServiceTest, CancelStopsTheTransfer) {
 
 }  // namespace
 }  // namespace tolvar
+
+namespace tolvar {
+namespace {
+
+TEST_F(OfxServiceTest, ToolAsksAgainPrintsTheSalesAndSavesThePickedOnes) {
+    Serve({Refusal("<MESSAGE>Bad password</MESSAGE>"), kThreeSales});
+    const std::string before = temp_.File("before.ta3");
+    const std::string after = temp_.File("after.ta3");
+    ASSERT_EQ(test::RunTool({"calc", "--save", before, "USSchD.LTCARRY=0"}).exitCode, 0);
+    const std::vector<std::string> set = {"--set", "Online/LotLedgerHost=127.0.0.1",
+                                          "--set", "Online/LotLedgerPort=" + std::to_string(server_->Port()),
+                                          "--set", "Online/ExtraCAFile=" + Certs().trusted.cert};
+    std::vector<std::string> args = {"ofx", "--return", before, "--save", after, "--pick", "3,1"};
+    args.insert(args.end(), set.begin(), set.end());
+    const test::ToolRun run = test::RunTool(args, "jdoe\nwrong\njdoe\nright\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "100SH ACME|Various|03/14/03|1,234.56|2,000.49|FALSE\n"
+              "25.5SH Beta &|01/15/03|02/01/03|-10.50|500.00|TRUE\n"
+              "1000SH INTERCO|06/07/99|12/31/03|99.50|15,500.00|FALSE\n"
+              "USDCAPGAIN 1: 1000SH INTERCO|06/07/1999|12/31/2003|100.00|15,500.00|\n"
+              "USDCAPGAIN 2: 100SH ACME|Various|03/14/2003|1,235.00|2,000.00|\n"
+              "LotLedger Import Successful!\n");
+    EXPECT_NE(run.err.find("message: Bad password"), std::string::npos);
+    const test::ToolRun fields = test::RunTool({"fields", "--return", after, "USDCAPGAIN,2"});
+    EXPECT_NE(fields.out.find("1,235.00"), std::string::npos) << fields.out;
+
+    // The end of the input ends the import at the log-in.
+    args[4] = temp_.File("never.ta3");
+    const test::ToolRun ended = test::RunTool(args, "jdoe\n");
+    EXPECT_EQ(ended.exitCode, 1);
+    EXPECT_FALSE(fs::exists(args[4]));
+}
+
+}  // namespace
+}  // namespace tolvar
