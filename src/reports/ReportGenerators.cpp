@@ -1,5 +1,6 @@
 #include "reports/ReportGenerators.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/FormMgr.h"
@@ -17,6 +18,7 @@ public:
     ReportCopy(FormMgr& mgr, int form, FormCopy* copy) : mgr_(&mgr), form_(form), copy_(copy) {}
 
     FormCopy* Copy() const { return copy_; }
+    FormMgr& Mgr() const { return *mgr_; }
     Field* FieldNamed(const char* name) const {
         const int number = mgr_->FindField(form_, name, 0);
         return number == 0 ? nullptr : copy_->GetField(number);
@@ -76,6 +78,125 @@ std::string ReportHead(const std::string& title, int columns, const std::vector<
 std::string ReportEnd() { return "</TABLE></TR>\r\n</TABLE>\r\n</FONT>\r\n</CENTER>\r\n</BODY>\r\n</HTML>\r\n"; }
 
 std::string AmountCell(Money cents) { return "<TD ALIGN=RIGHT>" + ReportAmountText(cents); }
+
+
+// The business an asset belongs to: its parent copy, or none.
+struct BusinessKey {
+    bool none = true;
+    int form = 0;
+    int copy = 0;
+    bool operator==(const BusinessKey&) const = default;
+};
+
+// The business copy an asset belongs to: the nearest parent with a business name (a sold
+// asset's parent is its depreciation worksheet, whose parent is the business).
+FormCopy* BusinessCopy(const ReportCopy& row) {
+    FormCopy* parent = row.Copy()->GetParent();
+    for (int depth = 0; parent && depth < 8; ++depth, parent = parent->GetParent())
+        if (row.Mgr().FindField(parent->GetFormIndex(), "BUSNAME", 0) != 0) return parent;
+    return nullptr;
+}
+
+BusinessKey BusinessOf(const ReportCopy& row) {
+    FormCopy* parent = BusinessCopy(row);
+    if (!parent) return {};
+    return {false, parent->GetFormIndex(), parent->GetCopyNumber()};
+}
+
+int CompareBusiness(const ReportCopy& a, const ReportCopy& b) {
+    const BusinessKey x = BusinessOf(a), y = BusinessOf(b);
+    if (x.none != y.none) return x.none ? 1 : -1;
+    if (x.form != y.form) return x.form < y.form ? -1 : 1;
+    if (x.copy != y.copy) return x.copy < y.copy ? -1 : 1;
+    return 0;
+}
+
+// Sorts assets kept together by business: kind 1 by name, 2 by date, 3 by form and copy.
+void SortAssets(std::vector<ReportCopy>& copies, int sortKind, const char* nameField, const char* dateField) {
+    ExchangeSort(copies, [&](const ReportCopy& a, const ReportCopy& b) {
+        if (int business = CompareBusiness(a, b); business != 0) return business < 0;
+        if (sortKind == 2) return a.Date(dateField) < b.Date(dateField);
+        if (sortKind == 3) {
+            if (a.Copy()->GetFormIndex() != b.Copy()->GetFormIndex()) return a.Copy()->GetFormIndex() < b.Copy()->GetFormIndex();
+            return a.Copy()->GetCopyNumber() < b.Copy()->GetCopyNumber();
+        }
+        return CompareNoCase(a.Text(nameField), b.Text(nameField)) < 0;
+    });
+}
+
+std::vector<ReportCopy> CollectCopies(FormMgr& mgr, const char* formName) {
+    std::vector<ReportCopy> copies;
+    const int form = mgr.FindForm(formName);
+    if (form == 0) return copies;
+    const int count = mgr.GetCopyCount(form);
+    for (int ordinal = 1; ordinal <= count; ++ordinal)
+        if (FormCopy* copy = mgr.GetForm(form, ordinal)) copies.emplace_back(mgr, form, copy);
+    return copies;
+}
+
+// A table of assets grouped by business, with a subtotal row closing each business.
+class GroupedTable {
+public:
+    GroupedTable(FormMgr& mgr, std::string& html, int columns, int labelSpan, int amounts, bool closeLabel = false)
+        : mgr_(mgr), html_(html), columns_(columns), labelSpan_(labelSpan), closeLabel_(closeLabel), subtotals_(size_t(amounts), 0), totals_(size_t(amounts), 0) {}
+
+    // Starts a row of the asset: the business row first when the business changes.
+    void BeginAsset(const ReportCopy& row) {
+        const BusinessKey business = BusinessOf(row);
+        if (started_ && business == business_) return;
+        if (started_) Subtotals();
+        started_ = true;
+        business_ = business;
+        if (business.none) return;
+        FormCopy* parent = BusinessCopy(row);
+        ReportCopy owner(mgr_, parent->GetFormIndex(), parent);
+        html_ += "<TR><TD COLSPAN=" + std::to_string(columns_) + " ALIGN=CENTER>" + owner.Link(owner.Text("BUSNAME")) + "</TD></TR>\r\n";
+    }
+    void Amounts(const std::vector<Money>& amounts) {
+        for (size_t k = 0; k < amounts.size() && k < totals_.size(); ++k) {
+            html_ += AmountCell(amounts[k]);
+            subtotals_[k] += amounts[k];
+            totals_[k] += amounts[k];
+        }
+        html_ += "</TR>\r\n";
+    }
+    // Closes the business being written; later rows have no business and no subtotal.
+    void CloseBusiness() {
+        if (started_) Subtotals();
+        started_ = false;
+    }
+    void Finish(bool closeTable = true) {
+        if (started_) Subtotals();
+        Row("TOTALS", totals_);
+        if (closeTable) html_ += "</TABLE></TR>\r\n</TABLE>\r\n";
+    }
+
+private:
+    void Subtotals() {
+        Row("SUBTOTALS", subtotals_);
+        std::fill(subtotals_.begin(), subtotals_.end(), 0);
+    }
+    void Row(const char* label, const std::vector<Money>& amounts) {
+        html_ += "<TR><TD COLSPAN=" + std::to_string(labelSpan_) + " ALIGN=RIGHT><I><b>" + label + " &nbsp;</b></I>" + (closeLabel_ ? "</TD>" : "");
+        for (Money amount : amounts) html_ += AmountCell(amount);
+        html_ += "</TR>\r\n";
+    }
+
+    FormMgr& mgr_;
+    std::string& html_;
+    int columns_;
+    int labelSpan_;
+    bool closeLabel_;
+    std::vector<Money> subtotals_;
+    std::vector<Money> totals_;
+    bool started_ = false;
+    BusinessKey business_;
+};
+
+std::string DecimalCell(const ReportCopy& row, const char* name) {
+    Field* field = row.FieldNamed(name);
+    return "<TD ALIGN=CENTER>" + ReportCopy::CellText(field && field->IsSet() ? field->GetText() : std::string());
+}
 
 }  // namespace
 
@@ -144,6 +265,134 @@ std::string CapitalGainsReport(FormMgr& federal, int report, int sortKind) {
     for (Money total : totals) html += AmountCell(total);
     html += "<TD>&nbsp;</TR>\r\n";
     return html + ReportEnd();
+}
+
+}  // namespace tolvar
+
+namespace tolvar {
+
+std::string DepreciationReport(FormMgr& federal, int report, int sortKind) {
+    const bool state = report == kReportStateDepreciation;
+    const bool nextYear = report == kReportNextYearDepreciation;
+    std::vector<ReportCopy> copies = CollectCopies(federal, "USWDEPR");
+    if (!state) {
+        std::vector<ReportCopy> acrs = CollectCopies(federal, "USWACRS");
+        copies.insert(copies.end(), acrs.begin(), acrs.end());
+    }
+    SortAssets(copies, sortKind, "ASSETNAME", "DPIS");
+
+    const int columns = state ? 11 : (nextYear ? 7 : 13);
+    const int span = nextYear ? 5 : 6;
+    std::vector<std::string> headers = {"Asset Name", "Date Acquired", "Life", "Convention", "Method"};
+    if (!nextYear) headers.push_back("Business Use Percentage");
+    headers.push_back("Cost or Basis");
+    if (report == kReportDepreciation)
+        headers.insert(headers.end(), {"Prior Section 179", "Prior Bonus Depreciation", "Prior Depreciation", "Current Section 179",
+                                       "Current Bonus Depreciation", "Current Depreciation"});
+    else if (state)
+        headers.insert(headers.end(), {"Prior Section 179", "State Prior Depreciation When Different", "Current Section 179",
+                                       "Current Depreciation"});
+    else
+        headers.push_back("Current Depreciation");
+    std::string title = ReportTitle(report);
+    if (state)
+        title += "</FONT></H2><FONT COLOR=\"#000080\">(Applicable States: AR, CA, GA, HI, IA, ID, IN, KY, MA, ME, MD, MS, NH, PA, RI, SC, "
+                 "VA, WI)</FONT><H2><FONT COLOR=\"#000080\">";
+    std::string html = ReportHead(title, columns, headers);
+    // The window's title carries only the report's name.
+    if (state) html.replace(html.find("<TITLE>") + 7, html.find("</TITLE>") - html.find("<TITLE>") - 7, ReportTitle(report));
+
+    const int amounts = state ? 5 : (nextYear ? 2 : 7);
+    GroupedTable table(federal, html, columns, span, amounts);
+    for (const ReportCopy& row : copies) {
+        table.BeginAsset(row);
+        const bool other = row.FieldNamed("OTHDEPR") != nullptr && row.Amount("OTHDEPR") > 0;
+        html += "<TR><TD>" + row.Link(row.Text("ASSETNAME"));
+        html += "<TD ALIGN=CENTER>" + ReportCopy::CellText(DateToShortText(row.Date("DPIS")));
+        html += DecimalCell(row, other ? "OTHLIFE" : "LIFE") + DecimalCell(row, other ? "OTHCONV" : "CONV") +
+                DecimalCell(row, other ? "OTHMETH" : "METHOD");
+        if (!nextYear) {
+            Field* use = row.FieldNamed("VIEWPER");
+            html += "<TD ALIGN=RIGHT>" + (use ? DecimalToText(use->GetDouble(), 6) : std::string("100.000000")) + "%";
+        }
+        std::vector<Money> values = {row.Amount("BASIS")};
+        if (report == kReportDepreciation)
+            values.insert(values.end(), {row.Amount("PRIORSEC179"), row.Amount("PRIORBONUS"), row.Amount(other ? "OTHPRIOR" : "PRIOR"),
+                                         row.Amount("CYSEC179REP"), row.Amount("BONUSDEPR"), row.Amount(other ? "OTHDEPR" : "DEPR")});
+        else if (state)
+            values.insert(values.end(), {row.Amount("STATEPRIORSEC179"), row.Amount("PRIORSTATEDEPRREP"), row.Amount("STATECYSEC179REP"),
+                                         row.Amount("STATEDEPR")});
+        else
+            values.push_back(row.Amount("NYDEPR"));
+        table.Amounts(values);
+    }
+    table.Finish();
+
+    std::vector<ReportCopy> amortization = CollectCopies(federal, "USWAMORT");
+    if (!state && !amortization.empty()) {
+        SortAssets(amortization, sortKind, "ASSETNAME", "DPIS");
+        const bool current = report == kReportDepreciation;
+        html += "<P><H2><FONT COLOR=\"#000080\">" + std::string(current ? "2003" : "2004") + " Amortization Summary</FONT></H2>\r\n";
+        const int amortColumns = current ? 9 : 8;
+        html += "<TABLE BORDER=1 CELLPADDING=2 COLS=" + std::to_string(amortColumns) +
+                ">\r\n<TR><TH>Asset Name<TH>Date Acquired<TH>Life(Years)<TH>Convention<TH>Method<TH>Business Use Percentage<TH>Cost or Basis";
+        html += current ? "<TH>Prior Amortization<TH>Current Amortization</TR>\r\n" : "<TH>Current Amortization</TR>\r\n";
+        GroupedTable amortTable(federal, html, amortColumns, 6, current ? 3 : 2);
+        for (const ReportCopy& row : amortization) {
+            amortTable.BeginAsset(row);
+            html += "<TR><TD>" + row.Link(row.Text("ASSETNAME"));
+            html += "<TD ALIGN=CENTER>" + ReportCopy::CellText(DateToShortText(row.Date("DPIS")));
+            html += DecimalCell(row, "LIFE") + "<TD ALIGN=CENTER>Month<TD ALIGN=CENTER>SL<TD ALIGN=RIGHT>100.000000%";
+            if (current) amortTable.Amounts({row.Amount("BASIS"), row.Amount("PRIOR"), row.Amount("AMORT")});
+            else amortTable.Amounts({row.Amount("BASIS"), row.Amount("NYAMORT")});
+        }
+        amortTable.Finish(false);
+        html += "</TABLE>\r\n";
+    }
+    return html + "</FONT>\r\n</CENTER>\r\n</BODY>\r\n</HTML>\r\n";
+}
+
+std::string DisposalReport(FormMgr& federal, int sortKind) {
+    std::vector<ReportCopy> copies = CollectCopies(federal, "USDBUSASSDEPR");
+    SortAssets(copies, sortKind, "PROPERTY", "SOLD");
+    std::string html = ReportHead(ReportTitle(kReportDisposals), 7,
+                                  {"Asset Name", "Date Acquired", "Date Sold", "Cost or Basis", "Depreciation", "Sales Price", "Gain/Loss"});
+    GroupedTable table(federal, html, 7, 3, 4, true);
+    auto writeRow = [&](const ReportCopy& row, const char* firstCell) {
+        html += std::string(firstCell) + row.Link(row.Text("PROPERTY"));
+        html += "<TD ALIGN=CENTER>" + ReportCopy::CellText(DateToShortText(row.Date("ACQUIRED")));
+        html += "<TD ALIGN=CENTER>" + ReportCopy::CellText(DateToShortText(row.Date("SOLD")));
+        table.Amounts({row.Amount("BASIS"), row.Amount("DEPR"), row.Amount("SALES"), row.Amount("GAIN")});
+    };
+    for (const ReportCopy& row : copies) {
+        table.BeginAsset(row);
+        writeRow(row, "<TR><TD>");
+    }
+    std::vector<ReportCopy> others = CollectCopies(federal, "USDBUSASS");
+    if (!others.empty()) {
+        if (!copies.empty()) table.CloseBusiness();
+        SortAssets(others, sortKind, "PROPERTY", "SOLD");
+        html += "<TR></TR><TR><TD COLSPAN=7 ALIGN=CENTER>Assets Not Entered in Depreciation Forms</TD></TR>\r\n";
+        for (const ReportCopy& row : others) writeRow(row, "<TR><TD ALIGN=LEFT>");
+    }
+    table.Finish();
+    return html + "</FONT>\r\n</CENTER>\r\n</BODY>\r\n</HTML>\r\n";
+}
+
+}  // namespace tolvar
+
+namespace tolvar {
+
+std::string GenerateReport(FormMgr& federal, int report, int sortKind) {
+    switch (report) {
+        case kReportDepreciation:
+        case kReportNextYearDepreciation:
+        case kReportStateDepreciation: return DepreciationReport(federal, report, sortKind);
+        case kReportDisposals: return DisposalReport(federal, sortKind);
+        case kReportShortTermGains:
+        case kReportLongTermGains: return CapitalGainsReport(federal, report, sortKind);
+        default: return {};
+    }
 }
 
 }  // namespace tolvar

@@ -1,5 +1,6 @@
 // "tvtool report": a report of a return as HTML, as the report view shows it.
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -17,8 +18,8 @@ namespace {
 
 constexpr const char* kUsage =
     "  report N [--sort K] [--state XX]... RETURN\n"
-    "                              print report N of the return as HTML (16 short-term, 17 long-term\n"
-    "                              capital gains), sorted by kind K (1 the first sort button)\n";
+    "                              print report N of the return as HTML (1, 2, 18 depreciation, 7 disposals,\n"
+    "                              16, 17 short- and long-term capital gains), sorted by kind K (1 the first sort button)\n";
 
 int RunReport(ToolContext& context, const std::vector<std::string>& args) {
     const std::string usage = std::string("usage:\n") + kUsage;
@@ -44,7 +45,9 @@ int RunReport(ToolContext& context, const std::vector<std::string>& args) {
     }
     if (positional.size() != 2) return Fail(context, kExitUsage, "report: wrong number of arguments\n" + usage);
     const std::string& number = positional[0];
-    if (number != "16" && number != "17") return Fail(context, kExitFailed, "report: report '" + number + "' is not available");
+    const std::vector<std::string> available = {"1", "2", "7", "16", "17", "18"};
+    if (std::find(available.begin(), available.end(), number) == available.end())
+        return Fail(context, kExitFailed, "report: report '" + number + "' is not available");
     const int report = std::stoi(number);
 
     tolvar::ModuleSet modules;
@@ -62,7 +65,7 @@ int RunReport(ToolContext& context, const std::vector<std::string>& args) {
     tolvar::FormMgr* mgr = federal ? federal->GetFormMgr() : nullptr;
     if (!mgr) return Fail(context, kExitFailed, "the federal module is not loaded");
     mgr->RecalculateAll();
-    context.out << tolvar::CapitalGainsReport(*mgr, report, sortKind);
+    context.out << tolvar::GenerateReport(*mgr, report, sortKind);
     return kExitOk;
 }
 
