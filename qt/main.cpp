@@ -20,6 +20,7 @@
 #include "InterviewView.h"
 #include "LineItemDetailsDialog.h"
 #include "TaxSummaryDialog.h"
+#include "BrokerageDialogs.h"
 #include "MainWindow.h"
 #include "QtSettings.h"
 #include "QtUi.h"
@@ -90,7 +91,8 @@ int main(int argc, char** argv) {
     tolvar::CurlFtp ftp;
     QtTransferMonitor transfers;
     QtBrowserDialog browserDialog;
-    options.desktop = {&shell, &http, &ftp, &transfers, &browserDialog};
+    QtBrokerageDialogs brokerageDialogs(ui);
+    options.desktop = {&shell, &http, &ftp, &transfers, &browserDialog, &brokerageDialogs};
     tolvar::CTaxApp app(settings, productProfile, ui, options);
     // Read before start-up: starting a new return says "Interview" again.
     const bool formsLast = app.GetSettings().LastViewOpened() == "Formview";
@@ -98,6 +100,7 @@ int main(int argc, char** argv) {
 
     MainWindow window(app, ui);
     ui.SetParent(&window);
+    brokerageDialogs.SetParent(&window);
     // The interview view and the forms view share the central area; every click on either
     // brings the window along.
     auto* views = new QStackedWidget(&window);

@@ -9,6 +9,7 @@ namespace tolvar {
 class BrowserDialog;
 class Ftp;
 class Http;
+class OfxImportDialogs;
 class Shell;
 class TransferMonitor;
 
@@ -18,6 +19,7 @@ struct DesktopServices {
     Ftp* ftp = nullptr;
     TransferMonitor* transfers = nullptr;
     BrowserDialog* browserDialog = nullptr;
+    OfxImportDialogs* brokerageDialogs = nullptr;  // the brokerage import's log-in and selection
 };
 
 }  // namespace tolvar

@@ -8,6 +8,8 @@
 #include "efile/EFileTransmit.h"
 #include "engine/TaxModule.h"
 #include "html/ReturnTemplateContext.h"
+#include "platform/Ui.h"
+#include "reports/OfxImport.h"
 #include "file/ModuleSet.h"
 #include "file/TaxDoc.h"
 #include "interview/TaxView.h"
@@ -92,6 +94,22 @@ bool InterviewHost::OpenEFileUpload() {
     services.paths = paths_;
     OpenWebPage(CEFile(std::move(services)).WebUploadAddress());
     return true;
+}
+
+void InterviewHost::ImportBrokerage() {
+    FormMgr* federal = modules_.GetFederalFormMgr();
+    if (federal == nullptr || doc_ == nullptr) return;
+    if (!desktop_.http || !desktop_.transfers || !desktop_.brokerageDialogs) {
+        TaxViewHost::ImportBrokerage();
+        return;
+    }
+    COfxImport import(*desktop_.http, *desktop_.transfers, HostUi(), settings_);
+    const bool imported = import.ImportFromMenu(*federal, *desktop_.brokerageDialogs);
+    if (imported) {
+        doc_->SetModified(true);
+        HostUi().MessageBox(COfxImport::kSucceeded, COfxImport::kCaption, MsgButtons::Ok, MsgIcon::Information);
+    }
+    ReturnChanged();
 }
 
 // ---- LinkHost

@@ -61,6 +61,7 @@ public:
     void OpenWebPage(const std::string& address) override;
     bool CreateEFiles(bool sendNow) override;
     bool OpenEFileUpload() override;
+    void ImportBrokerage() override;
 
     // FrameView
     bool QueryClose(bool userClose) override;

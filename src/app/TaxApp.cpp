@@ -189,6 +189,9 @@ void CTaxApp::RegisterCommands() {
     simple(cmd::kFileSaveAs, [&doc] { doc.FileSaveAs(); });
     simple(cmd::kFileDelete, [&doc] { doc.DeleteReturn(); });
     simple(cmd::kFileImportPriorYear, [&doc] { doc.ImportPriorYearCommand(); });
+    simple(cmd::kFileImportBrokerage, [this] {
+        if (viewHost_) viewHost_->ImportBrokerage();
+    });
     simple(cmd::kFileBackup, [&doc] { doc.Backup(); });
     simple(cmd::kFileRestore, [&doc] { doc.Restore(); });
     simple(cmd::kPasswordAdd, [&doc] { doc.PasswordAddOrChange(); }, [&doc] { return !doc.HasPassword(); });
