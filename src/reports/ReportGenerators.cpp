@@ -68,7 +68,7 @@ int CompareNoCase(const std::string& a, const std::string& b) {
 
 std::string ReportHead(const std::string& title, int columns, const std::vector<std::string>& headers) {
     std::string html = "<HTML><HEAD><TITLE>" + title + "</TITLE></HEAD>\r\n<BODY>\r\n<CENTER>\r\n<FONT FACE=\"Arial\">\r\n" +
-                       "<TABLE><TR><TD ALIGN=CENTER><H2><FONT COLOR=\"#000080\">" + title + "</FONT></H2></TD></TR>\r\n<TR>" +
+                       "<TABLE><TR><TD ALIGN=CENTER><H2><FONT COLOR=\"#000080\">" + title + "</FONT></H2></TD></TR>\r\n<TR><TD ALIGN=CENTER>" +
                        "<TABLE BORDER=1 CELLPADDING=2 COLS=" + std::to_string(columns) + ">\r\n<TR>";
     for (const std::string& header : headers) html += "<TH>" + header;
     html += "</TR>\r\n";
