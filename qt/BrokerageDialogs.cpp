@@ -94,8 +94,9 @@ BrokerageSelectionDialog::BrokerageSelectionDialog(const std::vector<tolvar::Ofx
     }
     const int widths[] = {78, 78, 128, 98, 78};
     list_->header()->setDefaultAlignment(Qt::AlignCenter);
-    list_->setColumnWidth(0, std::max(160, width() - 460));
-    for (int c = 1; c <= 5; ++c) list_->setColumnWidth(c, widths[c - 1] + 40);
+    // The name takes what the fixed columns leave (less the frame and the scroll bar).
+    list_->setColumnWidth(0, std::max(160, width() - 460 - 60));
+    for (int c = 1; c <= 5; ++c) list_->setColumnWidth(c, widths[c - 1] + 8);
     layout->addWidget(list_, 1);
     layout->addWidget(new QLabel("Would you like to import this data into the currently-open return?", this));
     auto* buttons = new QHBoxLayout;
