@@ -1,20 +1,28 @@
-// The return document over the real federal module: a return of 50 form copies (the 1040, its
-// always-present forms, W-2s, 1099-INTs and dependents) with a full interview history.
-// Goals: open under 20 ms, save under 20 ms. A save ends in fsync, so it is measured on the
-// disk under the temporary folder and on tmpfs (/dev/shm), where fsync costs nothing.
+// The return document over the real federal module: returns of 50, 200 and 500 form copies (the
+// 1040, its always-present forms, W-2s, 1099-INTs, dependents and capital gains) with a full
+// interview history. A save ends in fsync, so it is measured on the disk under the temporary
+// folder and on tmpfs (/dev/shm), where fsync costs nothing; beside it, an atomic write of the
+// same bytes (temporary file, fsync, rename, folder fsync), the floor of any safe save.
+// Goals: save within 1.3x of the atomic write, open of 500 copies under 5 ms, costs linear in
+// the number of copies.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/FormMgr.h"
 #include "file/HistoryRecords.h"
 #include "file/ModuleSet.h"
 #include "file/TaxDoc.h"
 #include "platform/AppPaths.h"
+#include "platform/PosixFile.h"
 #include "platform/Settings.h"
 #include "platform/Ui.h"
 
@@ -22,8 +30,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace tolvar;
-
-constexpr int kCopies = 50;
 
 class BenchDir {
 public:
@@ -57,9 +63,9 @@ int CountCopies(FormMgr* formMgr) {
     return copies;
 }
 
-// One document over the modules of the program folder, with a saved return of 50 copies.
+// One document over the modules of the program folder, with a saved return of the copies wanted.
 struct Bench {
-    explicit Bench(const fs::path& parent) : dir(parent) {
+    Bench(const fs::path& parent, int wanted) : dir(parent) {
         settings.WriteInt("DATA", "CLOSED", 1);
         settings.WriteInt("DATA", "AUTOBACKUP", 0);
         std::string reason;
@@ -78,10 +84,16 @@ struct Bench {
         FormMgr* federal = modules.GetFederalFormMgr();
         FieldAt(federal, "USF1040", 1, "FNAME")->SetText("Ada");
         FieldAt(federal, "USF1040", 1, "LNAME")->SetText("Lovelace");
-        // W-2s, 1099-INTs and dependents in turn, each with an entry, until there are 50.
-        for (int i = 0; CountCopies(federal) < kCopies; ++i) {
+        // W-2s, 1099-INTs and dependents in turn, each with an entry, while there is room for
+        // them, then capital gains, until there are as many as wanted.
+        for (int i = 0; CountCopies(federal) < wanted; ++i) {
             const int ordinal = i / 3 + 1;
-            if (i % 3 == 0) {
+            if (i >= 30) {
+                Field* sales = FieldAt(federal, "USDCAPGAIN", i - 29, "SALES");
+                if (!sales) break;
+                sales->SetAmount(100000 + i);
+                FieldAt(federal, "USDCAPGAIN", i - 29, "BASIS")->SetAmount(50000);
+            } else if (i % 3 == 0) {
                 if (Field* f = FieldAt(federal, "USDW2", ordinal, "WAGES")) f->SetAmount(3000000 + i);
             } else if (i % 3 == 1) {
                 if (Field* f = FieldAt(federal, "USD1099INT", ordinal, "INTEREST")) f->SetAmount(5000 + i);
@@ -116,14 +128,15 @@ struct Bench {
     int copies = 0;
 };
 
-Bench& DiskBench() {
-    static Bench bench(fs::temp_directory_path());
-    return bench;
+Bench& BenchOf(const fs::path& parent, int copies) {
+    static std::map<std::pair<std::string, int>, std::unique_ptr<Bench>> benches;
+    auto& bench = benches[{parent.string(), copies}];
+    if (!bench) bench = std::make_unique<Bench>(parent, copies);
+    return *bench;
 }
 
-Bench& ShmBench() {
-    static Bench bench("/dev/shm");
-    return bench;
+Bench& DiskBench(const benchmark::State& state) {
+    return BenchOf(fs::temp_directory_path(), static_cast<int>(state.range(0)));
 }
 
 void Open(benchmark::State& state, Bench& bench) {
@@ -147,14 +160,49 @@ void Save(benchmark::State& state, Bench& bench) {
         if (!bench.doc->OnSaveDocument(bench.path)) state.SkipWithError("save failed");
     }
     state.counters["copies"] = bench.copies;
+    state.counters["bytes"] = static_cast<double>(fs::file_size(bench.path));
 }
 
-void BM_OpenReturn(benchmark::State& state) { Open(state, DiskBench()); }
-void BM_SaveReturnDisk(benchmark::State& state) { Save(state, DiskBench()); }
-void BM_SaveReturnTmpfs(benchmark::State& state) { Save(state, ShmBench()); }
+// The same bytes as the saved return, written the safe way and nothing more.
+void AtomicWrite(benchmark::State& state, Bench& bench) {
+    if (!bench.error.empty()) {
+        state.SkipWithError(bench.error.c_str());
+        return;
+    }
+    std::ifstream in(bench.path, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string target = bench.dir.File("Plain.bin");
+    for (auto _ : state) {
+        if (!AtomicReplaceFile(target, bytes.data(), bytes.size())) state.SkipWithError("write failed");
+    }
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+}
 
-BENCHMARK(BM_OpenReturn)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveReturnDisk)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveReturnTmpfs)->Unit(benchmark::kMillisecond);
+void Recalculate(benchmark::State& state, Bench& bench) {
+    if (!bench.error.empty()) {
+        state.SkipWithError(bench.error.c_str());
+        return;
+    }
+    FormMgr* federal = bench.modules.GetFederalFormMgr();
+    for (auto _ : state) federal->RecalculateAll();
+    state.counters["copies"] = CountCopies(federal);
+}
+
+void BM_OpenReturn(benchmark::State& state) { Open(state, DiskBench(state)); }
+void BM_SaveReturnDisk(benchmark::State& state) { Save(state, DiskBench(state)); }
+void BM_AtomicWriteSameBytesDisk(benchmark::State& state) { AtomicWrite(state, DiskBench(state)); }
+void BM_SaveReturnTmpfs(benchmark::State& state) { Save(state, BenchOf("/dev/shm", static_cast<int>(state.range(0)))); }
+void BM_AtomicWriteSameBytesTmpfs(benchmark::State& state) {
+    AtomicWrite(state, BenchOf("/dev/shm", static_cast<int>(state.range(0))));
+}
+void BM_RecalculateAll(benchmark::State& state) { Recalculate(state, DiskBench(state)); }
+
+#define TOLVAR_COPIES Arg(50)->Arg(200)->Arg(500)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_OpenReturn)->TOLVAR_COPIES;
+BENCHMARK(BM_SaveReturnDisk)->TOLVAR_COPIES->UseRealTime();
+BENCHMARK(BM_AtomicWriteSameBytesDisk)->TOLVAR_COPIES->UseRealTime();
+BENCHMARK(BM_SaveReturnTmpfs)->TOLVAR_COPIES->UseRealTime();
+BENCHMARK(BM_AtomicWriteSameBytesTmpfs)->TOLVAR_COPIES->UseRealTime();
+BENCHMARK(BM_RecalculateAll)->TOLVAR_COPIES;
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "Bitmaps.h"
 
 #include <QApplication>
+#include <QHash>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
@@ -69,6 +71,43 @@ QPixmap Initials(const QString& text) {
     return pixmap;
 }
 
+// The picture of a command, made the first time something draws it: most commands sit only
+// in menus, which show no pictures, and two of the three secondary toolbars start hidden, so
+// start-up makes none of theirs.
+class LazyIconEngine : public QIconEngine {
+public:
+    LazyIconEngine(QString image, QString text) : image_(std::move(image)), text_(std::move(text)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        Made().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return Made().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+        return Made().pixmap(size, scale, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return Made().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return Made().availableSizes(mode, state);
+    }
+    bool isNull() override { return false; }
+    QIconEngine* clone() const override { return new LazyIconEngine(image_, text_); }
+    QString key() const override { return QStringLiteral("tolvar-command"); }
+
+private:
+    const QIcon& Made() {
+        if (made_.isNull()) made_ = MakeCommandIcon(image_, text_);
+        return made_;
+    }
+
+    QString image_;
+    QString text_;
+    QIcon made_;
+};
+
 }  // namespace
 
 QPixmap TolvarBitmap(const QString& name) {
@@ -78,10 +117,18 @@ QPixmap TolvarBitmap(const QString& name) {
         return true;
     }();
     (void)registered;
-    return QPixmap(":/bitmaps/" + name + ".png");
+    // Each bitmap is decoded once for the whole run (pictures live on the GUI thread only).
+    static QHash<QString, QPixmap> loaded;
+    auto it = loaded.constFind(name);
+    if (it != loaded.constEnd()) return *it;
+    QPixmap pixmap(":/bitmaps/" + name + ".png");
+    loaded.insert(name, pixmap);
+    return pixmap;
 }
 
-QIcon CommandIcon(const QString& image, const QString& text) {
+QIcon CommandIcon(const QString& image, const QString& text) { return QIcon(new LazyIconEngine(image, text)); }
+
+QIcon MakeCommandIcon(const QString& image, const QString& text) {
     if (image.startsWith("std:")) {
         const QString name = image.mid(4);
         QStyle* style = QApplication::style();

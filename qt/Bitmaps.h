@@ -11,4 +11,8 @@ QPixmap TolvarBitmap(const QString& name);
 
 // A command's toolbar picture: an IDB_ bitmap, or "std:" and one of new, open, save, print,
 // cut, copy, paste. Anything else, or nothing, gives a plain tile with the initials of text.
+// The picture is made the first time it is drawn.
 QIcon CommandIcon(const QString& image, const QString& text);
+
+// The same picture, made now.
+QIcon MakeCommandIcon(const QString& image, const QString& text);

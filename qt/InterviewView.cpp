@@ -221,21 +221,32 @@ void InterviewView::MovePageFocus(tolvar::CFormControl& from, tolvar::PageFocusM
 }
 
 void InterviewView::Refresh() {
+    // Pictures are set only when their names change: a refresh follows every click and key.
     for (size_t i = 0; i < header_.size(); ++i) {
         const std::string& name = view_.HeaderPictures()[i];
+        if (picturesSet_ && name == headerShown_[i]) continue;
+        headerShown_[i] = name;
         const QPixmap picture = name.empty() ? QPixmap() : TolvarBitmap(QString::fromStdString(name));
         header_[i]->setPixmap(picture);
         header_[i]->setVisible(!picture.isNull());
     }
-    logo_->setPixmap(view_.Logo().empty() ? QPixmap() : TolvarBitmap(QString::fromStdString(view_.Logo())));
+    if (!picturesSet_ || view_.Logo() != logoShown_) {
+        logoShown_ = view_.Logo();
+        logo_->setPixmap(logoShown_.empty() ? QPixmap() : TolvarBitmap(QString::fromStdString(logoShown_)));
+    }
+    picturesSet_ = true;
 
     for (const tolvar::TaxViewButton& state : view_.Buttons()) {
         QToolButton* button = ButtonFor(state.id);
         if (button == nullptr) continue;
-        const QPixmap face = TolvarBitmap(QString::fromStdString(state.bitmap));
-        if (!face.isNull()) {
-            button->setIcon(QIcon(face));
-            button->setIconSize(face.size());
+        auto shown = faceShown_.find(state.id);
+        if (shown == faceShown_.end() || shown->second != state.bitmap) {
+            faceShown_[state.id] = state.bitmap;
+            const QPixmap face = TolvarBitmap(QString::fromStdString(state.bitmap));
+            if (!face.isNull()) {
+                button->setIcon(QIcon(face));
+                button->setIconSize(face.size());
+            }
         }
         button->setToolTip(QtUi::ToQt(state.tooltip));
         button->setAccessibleDescription(button->toolTip());

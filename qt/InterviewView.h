@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "interview/TaxView.h"
 
@@ -83,6 +84,11 @@ private:
     QWidget* side_ = nullptr;
     std::array<QLabel*, 4> header_{};
     QLabel* logo_ = nullptr;
+    // The bitmap names the pictures and buttons show, so that a refresh sets only what changed.
+    std::array<std::string, 4> headerShown_{};
+    std::string logoShown_;
+    std::map<int, std::string> faceShown_;
+    bool picturesSet_ = false;
     RefundIndicatorView* refund_ = nullptr;
     std::map<int, QToolButton*> buttons_;
     std::function<void()> afterAction_;

@@ -3,6 +3,7 @@
 //
 //   tolvar [--data-dir DIR] [--program-dir DIR] [RETURN.ta3]
 //   tolvar --screenshot FILE     saves a picture of the main window after start-up and quits
+//   tolvar --first-frame         prints the monotonic clock once the first frame is drawn, quits
 
 #include <QApplication>
 #include <QFile>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "FirstFrame.h"
 #include "FormsView.h"
 #include "InterviewView.h"
 #include "LineItemDetailsDialog.h"
@@ -101,6 +103,10 @@ int main(int argc, char** argv) {
     MainWindow window(app, ui);
     ui.SetParent(&window);
     brokerageDialogs.SetParent(&window);
+    // Settings wait for idle moments; the end of the session writes them after the window's
+    // own answer to it.
+    settings.FlushAtSessionEnd();
+    productProfile.FlushAtSessionEnd();
     // The interview view and the forms view share the central area; every click on either
     // brings the window along.
     auto* views = new QStackedWidget(&window);
@@ -136,9 +142,12 @@ int main(int argc, char** argv) {
         if (formsLast) forms->ShowForms();
     }
     window.SetCentralView(views);
+    if (commandLine.firstFrame) QuitAtFirstFrame(&window);
     window.ShowAsStartupSays();
 
-    if (!commandLine.screenshotPath.empty()) {
+    if (commandLine.firstFrame) {
+        // The start is timed alone: nothing is asked after it.
+    } else if (!commandLine.screenshotPath.empty()) {
         // Once the first paint has settled; the picture is of the window alone.
         const QString target = QFile::decodeName(QByteArray::fromStdString(commandLine.screenshotPath));
         QTimer::singleShot(500, &window, [&window, target] {

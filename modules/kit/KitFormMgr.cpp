@@ -52,6 +52,7 @@ int KitFormMgr::NewReturn() {
 void KitFormMgr::ClearReturn() {
     for (FormState& state : forms_) {
         state.copies.clear();
+        state.byNumber.clear();
         state.nextCopyNumber = 1;
     }
     imported_.clear();
@@ -96,6 +97,7 @@ KitCopy* KitFormMgr::MakeCopy(int form, bool required) {
     if (state.nextCopyNumber > 65535) return nullptr;
     auto copy = std::make_unique<KitCopy>(this, form, state.nextCopyNumber++);
     if (required) copy->SetCopyFlags(kCopyRequired);
+    state.byNumber[copy->GetCopyNumber()] = copy.get();
     state.copies.push_back(std::move(copy));
     return state.copies.back().get();
 }
@@ -103,8 +105,10 @@ KitCopy* KitFormMgr::MakeCopy(int form, bool required) {
 void KitFormMgr::TakeIdentity(KitCopy& copy, int saved) {
     if (saved < 1 || saved > 65535 || saved == copy.GetCopyNumber()) return;
     if (CopyById(copy.GetFormIndex(), saved)) return;
-    copy.SetCopyNumber(saved);
     FormState& state = forms_[static_cast<size_t>(copy.GetFormIndex() - 1)];
+    state.byNumber.erase(copy.GetCopyNumber());
+    copy.SetCopyNumber(saved);
+    state.byNumber[saved] = &copy;
     state.nextCopyNumber = std::max(state.nextCopyNumber, saved + 1);
 }
 
@@ -126,12 +130,11 @@ KitCopy* KitFormMgr::CopyAt(int form, int ordinal) const {
 }
 
 KitCopy* KitFormMgr::CopyById(int form, int copyNumber) const {
-    const auto* copies = CopiesOf(form);
-    if (!copies || copyNumber < 1) return nullptr;
-    for (const auto& copy : *copies) {
-        if (copy->GetCopyNumber() == copyNumber) return copy.get();
-    }
-    return nullptr;
+    // Every field read of a calculation comes here: the copies are indexed by their identity.
+    if (form < 1 || form > static_cast<int>(forms_.size()) || copyNumber < 1) return nullptr;
+    const auto& byNumber = forms_[static_cast<size_t>(form - 1)].byNumber;
+    auto it = byNumber.find(copyNumber);
+    return it == byNumber.end() ? nullptr : it->second;
 }
 
 KitCopy* KitFormMgr::Own(const FormCopy* copy) const {
@@ -367,7 +370,9 @@ void KitFormMgr::DeleteCopyAndRelated(KitCopy* copy) {
     std::vector<KitCopy*> doomed{copy};
     CollectRelated(*copy, doomed);
     for (KitCopy* gone : doomed) {
-        auto& copies = forms_[static_cast<size_t>(gone->GetFormIndex() - 1)].copies;
+        FormState& state = forms_[static_cast<size_t>(gone->GetFormIndex() - 1)];
+        state.byNumber.erase(gone->GetCopyNumber());
+        auto& copies = state.copies;
         copies.erase(std::remove_if(copies.begin(), copies.end(), [gone](const auto& c) { return c.get() == gone; }),
                      copies.end());
     }

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "CopyData.h"
@@ -251,6 +252,7 @@ private:
 
     struct FormState {
         std::vector<std::unique_ptr<KitCopy>> copies;
+        std::unordered_map<int, KitCopy*> byNumber;  // the same copies by their identity
         int nextCopyNumber = 1;
     };
 

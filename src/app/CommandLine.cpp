@@ -41,6 +41,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             }
             if (value.empty()) fail(option + " needs a value");
             *target = value;
+        } else if (arg == "--first-frame") {
+            result.firstFrame = true;
         } else if (arg == "--help" || arg == "-h") {
             result.help = true;
         } else if (arg == "--") {
@@ -65,7 +67,8 @@ std::string CommandLineUsage() {
            "  RETURN.ta3         the return to open (default: the last one opened)\n"
            "  --data-dir DIR     where the program writes (default: the XDG data folder)\n"
            "  --program-dir DIR  where the tax modules are (default: the program's folder)\n"
-           "  --screenshot FILE  save a picture of the main window after start-up, then quit\n";
+           "  --screenshot FILE  save a picture of the main window after start-up, then quit\n"
+           "  --first-frame      print the monotonic clock once the first frame is drawn, then quit\n";
 }
 
 bool DisplayAvailable(const char* display, const char* waylandDisplay, const char* qpaPlatform) {

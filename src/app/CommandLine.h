@@ -4,7 +4,8 @@
 //   tolvar [--data-dir DIR] [--program-dir DIR] [RETURN.ta3]
 //
 // "--screenshot FILE" is for the team: the program saves a picture of its main window once it
-// has started, and quits.
+// has started, and quits. "--first-frame" times the start: the program prints the monotonic clock
+// in nanoseconds ("first-frame NS") once its first frame is drawn, and quits.
 
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@ struct CommandLine {
     std::string dataDir;        // empty: the XDG data folder
     std::string programDir;     // empty: the executable's folder
     std::string screenshotPath;
+    bool firstFrame = false;
     bool help = false;
     std::string error;          // what was wrong with the arguments; empty when they were fine
 };

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include <unistd.h>
+
 #include "platform/Settings.h"
 #include "platform/Text.h"
 
@@ -107,7 +109,10 @@ void CDataFile::ClearRecords() {
 }
 
 void CDataFile::SetClosedSetting(int value) {
-    if (environment_.settings) environment_.settings->WriteInt("DATA", "CLOSED", value);
+    if (!environment_.settings) return;
+    environment_.settings->WriteInt("DATA", "CLOSED", value);
+    // The mark of a running save must be on the disk before the return's file is touched.
+    if (value == 0) environment_.settings->Flush();
 }
 
 bool CDataFile::ReadHeader() {
@@ -488,6 +493,35 @@ int CMemDataFile::DeleteRecord(std::string_view key) {
     if (index < 0) return 0;
     RemoveRecordAt(static_cast<size_t>(index));
     return 1;
+}
+
+size_t CMemDataFile::DeleteRecordsIf(const std::function<bool(const std::string& key)>& doomed) {
+    // Deleting one record at a time moves the rest of the list and renumbers the index each
+    // time; a return's module records are thousands.
+    const size_t before = records_.size();
+    std::vector<DataFileRecord> kept;
+    kept.reserve(records_.size());
+    for (DataFileRecord& record : records_)
+        if (!doomed(record.key)) kept.push_back(std::move(record));
+    if (kept.size() == before) {
+        records_ = std::move(kept);
+        return 0;
+    }
+    ClearRecords();
+    for (DataFileRecord& record : kept) AppendRecord(std::move(record));
+    return before - records_.size();
+}
+
+int CMemDataFile::CreateUnwritten(const std::string& path) {
+    std::memset(header_, 0, sizeof header_);
+    note_.clear();
+    file_.Close();
+    open_ = false;
+    openedPath_.clear();
+    path_ = path;
+    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (folder.empty()) folder = ".";
+    return ::access(folder.c_str(), W_OK | X_OK) == 0 ? 1 : kCannotOpen;
 }
 
 }  // namespace tolvar

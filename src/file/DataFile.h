@@ -21,6 +21,7 @@
 // used read-only. CMemDataFile reads every record into memory and writes the file anew on save.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -140,10 +141,16 @@ public:
     virtual int LoadAll();
 
     int Create(const std::string& path) override;
+    // Create without touching the disk: the file is only a name until its first save. Answers
+    // 1, or kCannotOpen when the folder of path does not take files.
+    int CreateUnwritten(const std::string& path);
     int Save() override;
     int Save(const std::string& target) override;
     int WriteRecord(std::string_view key, const void* bytes, uint32_t size) override;
     int DeleteRecord(std::string_view key) override;
+    // Deletes every record whose (upper-case) key doomed accepts, in one pass over the file;
+    // answers how many went.
+    size_t DeleteRecordsIf(const std::function<bool(const std::string& key)>& doomed);
     int CopyTo(const std::string& path) override;
 
     void SetHeaderNote(std::string_view note);

@@ -55,19 +55,14 @@ bool IsModuleRecordKind(const std::string& kind) {
 // The module records of the loaded modules, which hold that data while the return is open. A
 // state that is not installed here keeps its records as they were read, so that a save does not
 // lose its return.
-std::vector<std::string> LoadedModuleRecords(const CMemDataFile& file, const ModuleSet& modules) {
-    std::vector<std::string> keys;
-    for (const DataFileRecord& record : file.Records()) {
-        if (!IsModuleRecordKind(ExtractWord(record.key, 1, '_'))) continue;
-        const std::string module = ExtractWord(record.key, 2, '_');
-        for (int number = 1; number <= modules.GetModuleCount(); ++number) {
-            if (modules.GetModule(number)->GetName() == module) {
-                keys.push_back(record.key);
-                break;
-            }
-        }
-    }
-    return keys;
+// Whether key is a record of module data ("MODDATA", "FORMDATA", "MODMAP", "FORMMAP") of a
+// loaded module.
+bool IsLoadedModuleRecord(const std::string& key, const ModuleSet& modules) {
+    if (!IsModuleRecordKind(ExtractWord(key, 1, '_'))) return false;
+    const std::string module = ExtractWord(key, 2, '_');
+    for (int number = 1; number <= modules.GetModuleCount(); ++number)
+        if (modules.GetModule(number)->GetName() == module) return true;
+    return false;
 }
 
 }  // namespace
@@ -180,13 +175,9 @@ void TaxModule::DeleteCopy(FormCopy* copy, CMemDataFile* file) {
         const std::string form = formMgr_->GetFormName(copy->GetFormIndex());
         // The "_" after the number keeps copy 100's details apart from copy 1000's.
         const std::string own = ToUpper1252(name_ + "_" + form + "_" + number + "_");
-        std::vector<std::string> doomed;
-        for (const DataFileRecord& record : file->Records()) {
-            const std::string& key = record.key;
-            if ((key.compare(0, 3, "DL_") == 0 || key.compare(0, 3, "DN_") == 0) && key.compare(3, own.size(), own) == 0)
-                doomed.push_back(key);
-        }
-        for (const std::string& key : doomed) file->DeleteRecord(key);
+        file->DeleteRecordsIf([&own](const std::string& key) {
+            return (key.compare(0, 3, "DL_") == 0 || key.compare(0, 3, "DN_") == 0) && key.compare(3, own.size(), own) == 0;
+        });
     }
     formMgr_->DeleteForm(copy);
 }
@@ -274,14 +265,14 @@ bool ModuleSet::LoadReturnData(LoadInfo* info) {
         ForgetExplorerSelection(returnEnvironment_.settings);
     }
 
-    for (const std::string& key : LoadedModuleRecords(file, *this)) file.DeleteRecord(key);
+    file.DeleteRecordsIf([this](const std::string& key) { return IsLoadedModuleRecord(key, *this); });
     return true;
 }
 
 bool ModuleSet::StoreReturnData() {
     if (!returnFile_ || modules_.empty()) return false;
     CMemDataFile& file = *returnFile_;
-    for (const std::string& key : LoadedModuleRecords(file, *this)) file.DeleteRecord(key);
+    file.DeleteRecordsIf([this](const std::string& key) { return IsLoadedModuleRecord(key, *this); });
 
     TaxModule* federal = GetFederalModule();
     FormMgr* federalFormMgr = federal->GetFormMgr();

@@ -97,7 +97,8 @@ bool CTaxDoc::OnNewDocument() {
     file_.Close(true);
     options_.paths.EnsureDataDir();
     const std::string untitled = UntitledPath();
-    if (file_.Create(untitled) != 1 || !modules_.CreateEmptyReturn()) {
+    // Nothing of a new return goes to the disk before it is saved under a name of its own.
+    if (file_.CreateUnwritten(untitled) != 1 || !modules_.CreateEmptyReturn()) {
         Message("Unable to create an Untitled return.\nPlease verify you have room on your drive.", MsgIcon::Stop);
         return false;
     }
@@ -111,7 +112,7 @@ bool CTaxDoc::StartUntitled() {
     file_.Close(true);
     options_.paths.EnsureDataDir();
     const std::string untitled = UntitledPath();
-    bool ok = file_.Create(untitled) == 1 && modules_.CreateEmptyReturn();
+    bool ok = file_.CreateUnwritten(untitled) == 1 && modules_.CreateEmptyReturn();
     file_.Close(false);
     SetModified(false);
     SetPathName(untitled, false);
@@ -196,7 +197,9 @@ bool CTaxDoc::OnSaveDocument(const std::string& path) {
         Message("Unable to save " + path, MsgIcon::Stop);
         return false;
     }
-    SetModified(false);
+    // The return's own mark was cleared before it was stored; writing it again would only
+    // recalculate the whole return.
+    modified_ = false;
     return true;
 }
 

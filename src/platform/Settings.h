@@ -18,6 +18,9 @@ public:
     virtual void WriteString(const std::string& section, const std::string& key, const std::string& value) = 0;
     virtual void Delete(const std::string& section, const std::string& key) = 0;
     virtual bool Has(const std::string& section, const std::string& key) const = 0;
+    // Settings that keep their writes for later put them on the disk now; a save of a return
+    // asks for it before it starts, so that a crash in the middle leaves its mark.
+    virtual void Flush() {}
 };
 
 // Settings held in memory only; used by tests and by tools that must not touch the user profile.

@@ -242,6 +242,29 @@ TEST(DataFileWrite, ReplaceMovesToEndAndDeleteKeepsOrder) {
     EXPECT_EQ(bytes, Bytes("new"));
 }
 
+TEST(DataFileWrite, DeletingManyRecordsAtOnceKeepsTheRestAndTheirLookups) {
+    // A file with a key twice: deleting one kind of record leaves the other's first copy found.
+    TempDir dir;
+    const std::string path = dir.File("many.ta3");
+    WriteBytes(path, BuildRawFile({20, "", {{"FORMDATA_1", Bytes("f1")}, {"dup", Bytes("first")},
+                                            {"FORMDATA_2", Bytes("f2")}, {"DUP", Bytes("second")},
+                                            {"KEEP", Bytes("k")}}}));
+    CMemDataFile file;
+    ASSERT_EQ(file.Open(path), CDataFile::kOpened);
+    EXPECT_EQ(file.DeleteRecordsIf([](const std::string& key) { return key.rfind("FORMDATA_", 0) == 0; }), 2u);
+    EXPECT_EQ(file.DeleteRecordsIf([](const std::string&) { return false; }), 0u);
+    EXPECT_EQ(file.GetRecordCount(), 3);
+    EXPECT_FALSE(file.HasRecord("FORMDATA_2"));
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(file.ReadRecordBytes("Dup", bytes));
+    EXPECT_EQ(bytes, Bytes("first"));
+    ASSERT_EQ(file.DeleteRecord("dup"), 1);
+    ASSERT_TRUE(file.ReadRecordBytes("dup", bytes));
+    EXPECT_EQ(bytes, Bytes("second"));
+    ASSERT_TRUE(file.ReadRecordBytes("keep", bytes));
+    EXPECT_EQ(bytes, Bytes("k"));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Damaged files
 

@@ -99,7 +99,8 @@ using TaxDoc = ReturnDocTest;
 TEST_F(TaxDoc, NewSaveOpenAndSaveAsCarryEveryModuleTheHistoryThePasswordAndOtherRecords) {
     ASSERT_TRUE(doc_->OnNewDocument());
     EXPECT_EQ(doc_->GetPathName(), FullPath(data_.File("Untitled")));
-    EXPECT_TRUE(fs::exists(data_.File("Untitled")));
+    // Nothing is written for a return before it has a name.
+    EXPECT_FALSE(fs::exists(data_.File("Untitled")));
     EXPECT_EQ(settings_.GetString("DATA", "LAST FILE OPENED", "-"), "-");
     EXPECT_TRUE(doc_->GetRecentFiles().empty());
 

@@ -14,9 +14,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -29,6 +31,7 @@
 #include "QtUi.h"
 #include "ReturnPlaceholder.h"
 #include "app/TaxApp.h"
+#include "file/DataFile.h"
 #include "file/TaxDoc.h"
 #include "platform/Settings.h"
 #include "platform/Ui.h"
@@ -103,6 +106,55 @@ TEST(QtSettingsTest, RoundTripThroughTheIniFileOfTheXdgConfigFolder) {
     EXPECT_EQ(reread.GetInt("DATA", "MISSING", 7), 7);
     EXPECT_EQ(reread.GetInt("Settings", "Company", 7), 7);  // not a number
     EXPECT_TRUE(reread.Has("DATA", "AUTOSAVE"));
+}
+
+// What the settings file on the disk says, read past Qt's cache.
+std::string OnDisk(const std::string& path) {
+    std::string text;
+    if (FILE* file = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        size_t got;
+        while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
+        std::fclose(file);
+    }
+    return text;
+}
+
+TEST(QtSettingsTest, WritesWaitForAnIdleMomentButASaveOfAReturnFindsItsMarkOnTheDisk) {
+    EnsureApplication();
+    TempDir folder;
+    const std::string path = (folder.Path() / "Tolvar 2003.conf").string();
+    QtSettings settings(path, 20);
+
+    settings.WriteInt("DATA", "HISTORY INDEX", 3);
+    EXPECT_EQ(settings.GetInt("DATA", "HISTORY INDEX", 0), 3);  // read back at once
+    EXPECT_TRUE(settings.Pending());
+    EXPECT_EQ(OnDisk(path).find("HISTORY"), std::string::npos);
+    for (int i = 0; i < 200 && settings.Pending(); ++i) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    EXPECT_FALSE(settings.Pending());
+    EXPECT_NE(OnDisk(path).find("INDEX=3"), std::string::npos);
+
+    // Values written as they stand, and keys deleted that are not there, change nothing.
+    settings.WriteInt("DATA", "HISTORY INDEX", 3);
+    settings.Delete("DATA", "MISSING");
+    EXPECT_FALSE(settings.Pending());
+
+    // A save of a return puts "CLOSED" = 0 on the disk before it writes the return.
+    tolvar::CMemDataFile file;
+    tolvar::DataFileEnvironment environment;
+    environment.settings = &settings;
+    file.SetEnvironment(environment);
+    ASSERT_EQ(file.CreateUnwritten((folder.Path() / "Return.ta3").string()), 1);
+    ASSERT_EQ(file.WriteRecord("APPDATA", "2003", 5), 1);
+    settings.WriteInt("DATA", "CLOSED", 1);
+    settings.Flush();
+    ASSERT_EQ(file.Save((folder.Path() / "Return.ta3").string()), 1);
+    EXPECT_NE(OnDisk(path).find("CLOSED=0"), std::string::npos);
+    EXPECT_EQ(settings.GetInt("DATA", "CLOSED", 0), 1);
+    EXPECT_TRUE(settings.Pending());
 }
 
 TEST(QtUiTest, FiltersInQtForm) {
