@@ -298,21 +298,53 @@ SavedValue KitField::Save() const {
     return value;
 }
 
-bool KitField::Restore(const SavedValue& value) {
-    if (value.kind != def_->kind) return false;
+std::string KitField::RestoreProblem(const SavedValue& value) const {
+    const std::string field = "field " + def_->name + (def_->count > 0 ? "(" + std::to_string(index_) + ")" : "");
+    if (value.kind != def_->kind)
+        return field + " is stored as kind " + std::to_string(value.kind) + ", not " + std::to_string(def_->kind);
+    // A stored value meets the limits a typed one does: a file cannot hold what the user
+    // could not have entered.
+    const size_t limit = static_cast<size_t>(def_->maxLength > 0 ? def_->maxLength : kMaxTextLength);
+    if (IsTextKind(def_->kind) && value.text.size() > limit)
+        return field + " holds " + std::to_string(value.text.size()) + " characters, more than its " +
+               std::to_string(limit);
+    auto outside = [&](const std::string& stored, const std::string& low, const std::string& high) {
+        return field + " holds " + stored + ", outside its limits " + low + " to " + high;
+    };
     switch (def_->kind) {
+        case kFieldMoney:
+            if (value.number64 < def_->minAmount || value.number64 > def_->maxAmount)
+                return outside(MoneyToText(value.number64), MoneyToText(def_->minAmount), MoneyToText(def_->maxAmount));
+            break;
+        case kFieldInteger:
+            if (value.number64 < def_->minInt || value.number64 > def_->maxInt)
+                return outside(std::to_string(value.number64), std::to_string(def_->minInt), std::to_string(def_->maxInt));
+            break;
+        case kFieldDecimal:
+            if (!std::isfinite(value.real) || value.real < def_->minReal || value.real > def_->maxReal)
+                return outside(DecimalToText(value.real, def_->places), DecimalToText(def_->minReal, def_->places),
+                               DecimalToText(def_->maxReal, def_->places));
+            break;
         case kFieldDate:
-            if (!IsStorableDate(value.number64)) return false;
+            if (!IsStorableDate(value.number64)) return field + " holds no date";
             break;
         case kFieldChoice:
-            if (value.number64 < -1 || value.number64 >= GetChoiceCount()) return false;
+            if (value.number64 < -1 || value.number64 >= GetChoiceCount())
+                return field + " holds choice " + std::to_string(value.number64) + " of " +
+                       std::to_string(GetChoiceCount());
             break;
         case kFieldCheck:
         case kFieldOption:
-            if (value.number64 != 0 && value.number64 != 1) return false;
+            if (value.number64 != 0 && value.number64 != 1)
+                return field + " holds " + std::to_string(value.number64) + " for a check";
             break;
         default: break;
     }
+    return {};
+}
+
+bool KitField::Restore(const SavedValue& value) {
+    if (!RestoreProblem(value).empty()) return false;
     flags_ = def_->flags | (value.flags & ~kDefinedFieldBits);
     number64_ = value.number64;
     real_ = value.real;
@@ -370,16 +402,26 @@ void KitCopy::WriteData(uint8_t* buffer) const {
 }
 
 bool KitCopy::LoadData(const uint8_t* data, uint32_t size) {
+    loadProblem_.clear();
+    auto refuse = [this](std::string why) {
+        loadProblem_ = std::move(why);
+        return false;
+    };
     try {
         SavedCopy saved;
-        if (!ReadSavedCopy(data, size, saved)) return false;
-        if (saved.parentForm > manager_->GetFormCount()) return false;
+        if (!ReadSavedCopy(data, size, saved)) return refuse("its bytes are not a copy of this module's");
+        if (saved.parentForm > manager_->GetFormCount())
+            return refuse("its parent form " + std::to_string(saved.parentForm) + " does not exist");
         // Into fresh fields first: a copy that does not fit leaves this one as it was.
         std::vector<KitField> fresh = fields_;
         for (KitField& field : fresh) field.Reset();
         for (const SavedValue& value : saved.values) {
-            if (value.number < 1 || value.number > static_cast<int>(fresh.size())) return false;
-            if (!fresh[static_cast<size_t>(value.number - 1)].Restore(value)) return false;
+            if (value.number < 1 || value.number > static_cast<int>(fresh.size()))
+                return refuse("it holds field number " + std::to_string(value.number) + " of " +
+                              std::to_string(fresh.size()));
+            KitField& field = fresh[static_cast<size_t>(value.number - 1)];
+            if (std::string why = field.RestoreProblem(value); !why.empty()) return refuse(why);
+            field.Restore(value);
         }
         for (size_t i = 0; i < fields_.size(); ++i) fields_[i] = fresh[i];
         title_ = saved.title;
@@ -389,7 +431,7 @@ bool KitCopy::LoadData(const uint8_t* data, uint32_t size) {
         manager_->TakeIdentity(*this, saved.copyNumber);
         return true;
     } catch (...) {
-        return false;
+        return refuse("its bytes cannot be read");
     }
 }
 

@@ -11,6 +11,7 @@
 #include "CopyData.h"
 #include "FormDefs.h"
 #include "ModuleKit.h"
+#include "engine/CopyLoadProblem.h"
 #include "engine/FormMgr.h"
 
 namespace tolvar::kit {
@@ -74,6 +75,8 @@ public:
     SavedValue Save() const;
     // Takes a saved value of the same kind; false when it does not fit the definition.
     bool Restore(const SavedValue& value);
+    // Why Restore would refuse the value (kind, limits, choices); empty when it fits.
+    std::string RestoreProblem(const SavedValue& value) const;
 
 private:
     bool SetTextValue(std::string_view text);
@@ -88,7 +91,7 @@ private:
     std::string text_;
 };
 
-class KitCopy final : public FormCopy {
+class KitCopy final : public FormCopy, public CopyLoadProblem {
 public:
     KitCopy(KitFormMgr* manager, int form, int copyNumber);
     KitCopy(const KitCopy&) = delete;
@@ -105,6 +108,7 @@ public:
     uint32_t GetDataSize() const override;
     void WriteData(uint8_t* buffer) const override;
     bool LoadData(const uint8_t* data, uint32_t size) override;
+    std::string GetLoadProblem() const override { return loadProblem_; }
 
     Field* GetField(int fieldNumber) override;
 
@@ -146,6 +150,7 @@ private:
     int parentForm_ = 0;
     int parentCopy_ = 0;
     std::vector<KitField> fields_;
+    std::string loadProblem_;  // why the last LoadData refused its bytes
 };
 
 class KitFormMgr final : public FormMgr {

@@ -1,12 +1,14 @@
 #include "file/DataFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #include <unistd.h>
 
+#include "platform/DebugTrace.h"
 #include "platform/Settings.h"
 #include "platform/Text.h"
 
@@ -115,146 +117,191 @@ void CDataFile::SetClosedSetting(int value) {
     if (value == 0) environment_.settings->Flush();
 }
 
-bool CDataFile::ReadHeader() {
-    long long fileSize = file_.Size();
-    if (fileSize < static_cast<long long>(kHeaderBytes)) return false;
-    if (file_.ReadAt(0, header_, kHeaderBytes) != static_cast<long long>(kHeaderBytes)) return false;
-    if (std::memcmp(header_, kSignature.data(), kSignature.size()) != 0) return false;
-    uint32_t version = GetVersion();
-    note_.clear();
-    if (version == kOldVersion) {
-        bodyOffset_ = kHeaderBytes;
-        return true;
-    }
-    if (version != kVersion) return false;
-    uint8_t lengthBytes[kNoteLengthBytes];
-    if (file_.ReadAt(kHeaderBytes, lengthBytes, kNoteLengthBytes) != static_cast<long long>(kNoteLengthBytes))
-        return false;
-    uint16_t length = Get16(lengthBytes);
-    bodyOffset_ = kHeaderBytes + kNoteLengthBytes + length;
-    if (length == 0) return true;
-    std::string note(length, '\0');
-    if (file_.ReadAt(kHeaderBytes + kNoteLengthBytes, note.data(), length) != static_cast<long long>(length))
-        return false;
-    note.resize(std::strlen(note.c_str()));  // the note ends at its first zero byte
-    note_ = std::move(note);
-    return true;
+std::string DataFileProblem::Text() const {
+    if (!hasOffset) return what;
+    return what + " at byte " + std::to_string(offset);
 }
 
-bool CDataFile::ParseBody(const uint8_t* image, size_t imageSize, bool keepBytes) {
-    ClearRecords();
-    const uint32_t count = Get32(header_ + 104);
+namespace {
+DataFileProblem ProblemAt(std::string what, uint64_t offset) { return {std::move(what), offset, true}; }
+}  // namespace
 
-    // Key list: zero-terminated keys, ended by an empty key or by the end of the file.
-    std::vector<std::string> keys;
-    size_t pos = static_cast<size_t>(bodyOffset_);
-    std::string current;
-    bool ended = false;
-    while (pos < imageSize) {
-        uint8_t byte = image[pos++];
-        if (byte != 0) {
-            current.push_back(static_cast<char>(byte));
-            continue;
-        }
-        if (current.empty()) {
-            ended = true;
-            break;
-        }
-        keys.push_back(NormalizeKey(current));
-        current.clear();
+DataFileProblem WalkDataFile(std::span<const uint8_t> prefix, uint64_t fileSize, bool recordsMayRunShort,
+                             DataFileLayout& layout, bool* badHeader) {
+    layout = DataFileLayout{};
+    if (badHeader) *badHeader = true;
+    const uint8_t* data = prefix.data();
+    const uint64_t size = prefix.size();
+    if (size < CDataFile::kHeaderBytes) return ProblemAt("the file is shorter than the 108-byte header", size);
+    if (std::memcmp(data, CDataFile::kSignature.data(), CDataFile::kSignature.size()) != 0)
+        return ProblemAt("the signature is not recognised", 0);
+    layout.version = Get32(data + 100);
+    layout.count = Get32(data + 104);
+    uint64_t pos = CDataFile::kHeaderBytes;
+    if (layout.version == CDataFile::kVersion) {
+        if (size < pos + kNoteLengthBytes) return ProblemAt("the header note's length is cut off", pos);
+        const uint16_t length = Get16(data + pos);
+        pos += kNoteLengthBytes;
+        if (size < pos + length) return ProblemAt("the header note runs off the end of the file", pos);
+        const char* note = reinterpret_cast<const char*>(data + pos);
+        layout.note.assign(note, strnlen(note, length));  // the note ends at its first zero byte
+        pos += length;
+    } else if (layout.version != CDataFile::kOldVersion) {
+        return ProblemAt("unknown version " + std::to_string(layout.version), 100);
     }
-    if (!ended && count == 0) return true;
-    // A sound file has a key for every index entry and the whole index inside the file.
-    if (keys.size() < count) return false;
-    if ((imageSize - pos) / kIndexEntryBytes < count) return false;
+    if (badHeader) *badHeader = false;
 
-    records_.reserve(count);
-    const uint64_t fileSize = keepBytes ? imageSize : static_cast<uint64_t>(std::max<long long>(file_.Size(), 0));
-    for (uint32_t i = 0; i < count; ++i, pos += kIndexEntryBytes) {
+    // Key list: zero-terminated keys, ended by an empty key.
+    layout.keyListStart = pos;
+    std::vector<std::string> keys;
+    uint64_t extraKeyAt = 0;
+    for (;;) {
+        if (pos >= size) return ProblemAt("the key list runs off the end of the file", layout.keyListStart);
+        const uint64_t start = pos;
+        const auto* begin = data + pos;
+        const auto* zero = static_cast<const uint8_t*>(std::memchr(begin, 0, static_cast<size_t>(size - pos)));
+        if (!zero) return ProblemAt("the key list runs off the end of the file", start);
+        pos += static_cast<uint64_t>(zero - begin) + 1;
+        if (zero == begin) break;
+        // The writer never makes a longer key, nor takes one to write.
+        if (static_cast<size_t>(zero - begin) > CDataFile::kMaxKeyLength)
+            return ProblemAt("a key is longer than 255 characters", start);
+        if (keys.size() == layout.count && extraKeyAt == 0) extraKeyAt = start;
+        // More keys than records: counted, not kept.
+        if (keys.size() < layout.count)
+            keys.push_back(
+                CDataFile::NormalizeKey({reinterpret_cast<const char*>(begin), static_cast<size_t>(zero - begin)}));
+    }
+    if (extraKeyAt != 0) {
+        uint64_t total = keys.size();
+        for (uint64_t at = extraKeyAt; at < pos - 1; ++at)
+            if (data[at] == 0) ++total;
+        return ProblemAt("the key list holds " + std::to_string(total) + " keys, the header says " +
+                             std::to_string(layout.count) + " records",
+                         extraKeyAt);
+    }
+    if (keys.size() != layout.count)
+        return ProblemAt("the key list holds " + std::to_string(keys.size()) + " keys, the header says " +
+                             std::to_string(layout.count) + " records",
+                         pos - 1);
+
+    layout.indexStart = pos;
+    if ((size - pos) / kIndexEntryBytes < layout.count)
+        return ProblemAt("the index runs off the end of the file", layout.indexStart);
+    layout.indexEnd = pos + static_cast<uint64_t>(layout.count) * kIndexEntryBytes;
+    layout.records.reserve(layout.count);
+    for (uint32_t i = 0; i < layout.count; ++i, pos += kIndexEntryBytes) {
         DataFileRecord record;
         record.key = std::move(keys[i]);
-        record.offset = Get32(image + pos);
-        record.size = Get32(image + pos + 4);
-        if (record.offset > fileSize || record.size > fileSize) return false;
-        if (keepBytes) {
-            if (static_cast<uint64_t>(record.offset) + record.size > imageSize) return false;
-            record.bytes.assign(image + record.offset, image + record.offset + record.size);
-        }
+        record.offset = Get32(data + pos);
+        record.size = Get32(data + pos + 4);
+        const uint64_t end = static_cast<uint64_t>(record.offset) + record.size;
+        if (record.size > 0 && record.offset < layout.indexEnd)
+            return ProblemAt("record " + record.key + " starts at byte " + std::to_string(record.offset) +
+                                 ", inside the header, key list or index",
+                             pos);
+        if (recordsMayRunShort ? (record.offset > fileSize || record.size > fileSize) : end > fileSize)
+            return ProblemAt("record " + record.key + " of " + std::to_string(record.size) +
+                                 " bytes runs off the end of the file",
+                             record.offset);
+        layout.records.push_back(std::move(record));
+    }
+    return {};
+}
+
+void CDataFile::SetProblem(std::string what) { problem_ = DataFileProblem{std::move(what), 0, false}; }
+
+int CDataFile::TakeLayout(std::span<const uint8_t> prefix, uint64_t fileSize, const uint8_t* image) {
+    ClearRecords();
+    DataFileLayout layout;
+    bool badHeader = false;
+    problem_ = WalkDataFile(prefix, fileSize, image == nullptr, layout, &badHeader);
+    if (prefix.size() >= kHeaderBytes) std::memcpy(header_, prefix.data(), kHeaderBytes);
+    note_ = layout.note;
+    if (problem_) return badHeader ? kBadHeader : kBadBody;
+    for (DataFileRecord& record : layout.records) {
+        if (image) record.bytes.assign(image + record.offset, image + record.offset + record.size);
         AppendRecord(std::move(record));
     }
-    return true;
+    return kOpened;
 }
 
 int CDataFile::Open(const std::string& path, OpenMode mode) {
     ClearRecords();
     note_.clear();
+    problem_ = {};
     std::memset(header_, 0, sizeof header_);
-    if (!file_.Open(path, mode == OpenMode::ReadOnlyShared ? PosixFile::Mode::ReadOnly : PosixFile::Mode::ReadWrite))
+    if (!file_.Open(path, mode == OpenMode::ReadOnlyShared ? PosixFile::Mode::ReadOnly : PosixFile::Mode::ReadWrite)) {
+        SetProblem(std::strerror(errno));
         return kCannotOpen;
+    }
     open_ = true;
     path_ = path;
     openedPath_ = path;
-    if (!ReadHeader()) return kBadHeader;
-    if (LoadIndex() != 1) return kBadBody;
+    if (LoadIndex() != 1) {
+        if (!problem_) SetProblem("the file cannot be read");
+        return headerBad_ ? kBadHeader : kBadBody;
+    }
     path_ = FullPath(path);
     return kOpened;
 }
 
 int CDataFile::LoadIndex() {
-    // Only the key list and the index are read; the records stay in the file. The key list is
-    // read in growing chunks until its end is found, so its size is bounded by the file's.
+    // Only the header, key list and index are read; the records stay in the file. The key list
+    // is read in growing chunks until its end is found, so its size is bounded by the file's.
+    headerBad_ = false;
     long long fileSize = file_.Size();
-    if (fileSize < 0 || static_cast<uint64_t>(fileSize) < bodyOffset_) {
+    if (fileSize < 0) {
         ClearRecords();
+        SetProblem("the file's size cannot be read");
         return 0;
     }
-    const uint32_t count = Get32(header_ + 104);
-    const size_t available = static_cast<size_t>(fileSize - static_cast<long long>(bodyOffset_));
-    std::vector<uint8_t> region;
-    size_t chunk = 64 * 1024;
-    size_t keyListEnd = std::string::npos;
-    while (keyListEnd == std::string::npos && region.size() < available) {
-        size_t old = region.size();
-        size_t want = std::min(chunk, available - old);
-        region.resize(old + want);
-        long long got = file_.ReadAt(bodyOffset_ + old, region.data() + old, want);
-        if (got < 0) {
-            ClearRecords();
-            return 0;
-        }
-        region.resize(old + static_cast<size_t>(got));
-        if (got == 0) break;
-        // Look for the empty key: a zero byte that follows a zero byte or opens the list.
-        for (size_t i = old; i < region.size(); ++i) {
-            if (region[i] == 0 && (i == 0 || region[i - 1] == 0)) {
+    const uint64_t available = static_cast<uint64_t>(fileSize);
+    std::vector<uint8_t> prefix;
+    auto readUpTo = [&](uint64_t want) {
+        want = std::min(want, available);
+        if (want <= prefix.size()) return true;
+        size_t old = prefix.size();
+        prefix.resize(static_cast<size_t>(want));
+        long long got = file_.ReadAt(old, prefix.data() + old, prefix.size() - old);
+        if (got < 0) return false;
+        prefix.resize(old + static_cast<size_t>(got));
+        return true;
+    };
+    bool ok = readUpTo(kHeaderBytes + kNoteLengthBytes);
+    // Where the key list starts, when the header says so.
+    uint64_t keyListStart = kHeaderBytes;
+    if (ok && prefix.size() >= kHeaderBytes + kNoteLengthBytes && Get32(prefix.data() + 100) == kVersion)
+        keyListStart += kNoteLengthBytes + Get16(prefix.data() + kHeaderBytes);
+    uint64_t keyListEnd = 0;
+    for (uint64_t chunk = 64 * 1024; ok && keyListEnd == 0 && prefix.size() < available; chunk *= 2) {
+        const uint64_t from = std::max<uint64_t>(keyListStart, prefix.size() > 0 ? prefix.size() - 1 : 0);
+        ok = readUpTo(std::max<uint64_t>(prefix.size(), keyListStart) + chunk);
+        // The empty key: a zero byte that follows a zero byte or opens the list.
+        for (uint64_t i = from; ok && i < prefix.size(); ++i) {
+            if (prefix[i] == 0 && (i == keyListStart || prefix[i - 1] == 0)) {
                 keyListEnd = i + 1;
                 break;
             }
         }
-        chunk *= 2;
     }
-    if (keyListEnd != std::string::npos) {
-        // Bring in the index right after the key list, if the file holds it.
-        uint64_t indexBytes = static_cast<uint64_t>(count) * kIndexEntryBytes;
-        uint64_t want = std::min<uint64_t>(indexBytes, available - keyListEnd);
-        size_t have = region.size() - keyListEnd;
-        if (have < want) {
-            size_t old = region.size();
-            region.resize(keyListEnd + static_cast<size_t>(want));
-            long long got = file_.ReadAt(bodyOffset_ + old, region.data() + old, region.size() - old);
-            if (got < 0) {
-                ClearRecords();
-                return 0;
+    if (ok && keyListEnd == 0) {
+        for (uint64_t i = keyListStart; i < prefix.size(); ++i)
+            if (prefix[i] == 0 && (i == keyListStart || prefix[i - 1] == 0)) {
+                keyListEnd = i + 1;
+                break;
             }
-            region.resize(old + static_cast<size_t>(got));
-        }
     }
-    // ParseBody wants offsets from the start of the file; shift the region's view accordingly.
-    std::vector<uint8_t> image;
-    image.reserve(static_cast<size_t>(bodyOffset_) + region.size());
-    image.assign(static_cast<size_t>(bodyOffset_), 0);
-    image.insert(image.end(), region.begin(), region.end());
-    if (!ParseBody(image.data(), image.size(), false)) {
+    if (ok && keyListEnd != 0 && prefix.size() >= kHeaderBytes)
+        ok = readUpTo(keyListEnd + static_cast<uint64_t>(Get32(prefix.data() + 104)) * kIndexEntryBytes);
+    if (!ok) {
+        ClearRecords();
+        SetProblem(std::string("the file cannot be read: ") + std::strerror(errno));
+        return 0;
+    }
+    const int code = TakeLayout(prefix, available, nullptr);
+    headerBad_ = code == kBadHeader;
+    if (code != kOpened) {
         ClearRecords();
         return 0;
     }
@@ -322,34 +369,53 @@ CMemDataFile::~CMemDataFile() = default;
 int CMemDataFile::Open(const std::string& path, OpenMode) {
     std::memset(header_, 0, sizeof header_);
     note_.clear();
+    problem_ = {};
     ClearRecords();
     if (!file_.Open(path, PosixFile::Mode::ReadWrite)) {
         // A file we may read but not write still opens, so that a return on read-only media
         // can be looked at; its save goes elsewhere.
-        if (!file_.Open(path, PosixFile::Mode::ReadOnly)) return kCannotOpen;
+        if (!file_.Open(path, PosixFile::Mode::ReadOnly)) {
+            SetProblem(std::strerror(errno));
+            return kCannotOpen;
+        }
     }
     open_ = true;
     path_ = path;
     openedPath_ = path;
-    if (!ReadHeader()) return kBadHeader;
-    if (LoadAll() != 1) {
+    const int code = LoadImage();
+    if (code != kOpened) {
         ClearRecords();
-        return kBadBody;
+        return code;
     }
     path_ = FullPath(path);
     return kOpened;
 }
 
-int CMemDataFile::LoadAll() {
+int CMemDataFile::OpenBytes(std::span<const uint8_t> bytes) {
+    file_.Close();
+    open_ = false;
+    std::memset(header_, 0, sizeof header_);
+    note_.clear();
+    problem_ = {};
+    const int code = TakeLayout(bytes, bytes.size(), bytes.data());
+    if (code != kOpened) ClearRecords();
+    return code;
+}
+
+int CMemDataFile::LoadImage() {
     long long size = file_.Size();
-    if (size < 0) return 0;
-    std::vector<uint8_t> image(static_cast<size_t>(size));
-    if (file_.ReadAt(0, image.data(), image.size()) != size) return 0;
-    if (!ParseBody(image.data(), image.size(), true)) {
-        ClearRecords();
-        return 0;
+    std::vector<uint8_t> image(static_cast<size_t>(std::max(size, 0LL)));
+    if (size < 0 || file_.ReadAt(0, image.data(), image.size()) != size) {
+        SetProblem(std::string("the file cannot be read: ") + std::strerror(errno));
+        return kBadBody;
     }
-    return 1;
+    return TakeLayout(image, image.size(), image.data());
+}
+
+int CMemDataFile::LoadAll() {
+    if (LoadImage() == kOpened) return 1;
+    ClearRecords();
+    return 0;
 }
 
 int CMemDataFile::Close(bool discard) {
@@ -366,17 +432,26 @@ void CMemDataFile::SetHeaderNote(std::string_view note) {
 int CMemDataFile::Create(const std::string& path) {
     std::memset(header_, 0, sizeof header_);
     note_.clear();
+    problem_ = {};
     file_.Close();
     path_ = path;
     // The header goes down through a replace, so creating over an existing file never leaves
     // it half-written.
     std::vector<uint8_t> header;
     BuildHeader(header, static_cast<uint32_t>(records_.size()), note_);
-    if (!AtomicReplaceFile(path, header.data(), header.size())) {
-        PosixFile probe;
-        return probe.Open(path, PosixFile::Mode::ReadWriteCreate) ? 0 : kCannotOpen;
+    std::string reason;
+    if (!AtomicReplaceFile(path, header.data(), header.size(), &reason, kFileMode)) {
+        SetProblem(reason);
+        DebugTrace("cannot create " + path + ": " + reason);
+        std::error_code ec;
+        const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+        const bool folderThere = folder.empty() || std::filesystem::is_directory(folder, ec);
+        return folderThere ? 0 : kCannotOpen;
     }
-    if (!file_.Open(path, PosixFile::Mode::ReadWrite)) return 0;
+    if (!file_.Open(path, PosixFile::Mode::ReadWrite)) {
+        SetProblem(std::strerror(errno));
+        return 0;
+    }
     std::memcpy(header_, header.data(), kHeaderBytes);
     open_ = true;
     openedPath_ = path;
@@ -413,6 +488,8 @@ int CMemDataFile::SaveTo(const std::string* target) {
     bool previousAllowed = environment_.autoSaveAllowed ? *environment_.autoSaveAllowed : false;
     if (environment_.autoSaveAllowed) *environment_.autoSaveAllowed = false;
     SetClosedSetting(0);
+    problem_ = {};
+    backupProblem_.clear();
 
     // A target other than the stored path becomes the file's new home. Paths compare exactly:
     // "Return.ta3" and "RETURN.ta3" are two files here.
@@ -421,20 +498,37 @@ int CMemDataFile::SaveTo(const std::string* target) {
     int result = 0;
     uint64_t total = 0;
     for (const auto& r : records_) total += r.size + r.key.size() + 1 + kIndexEntryBytes;
-    if (!path_.empty() && total < 0xF0000000ull) {
+    if (path_.empty()) {
+        SetProblem("the file has no name");
+    } else if (total >= 0xF0000000ull) {
+        SetProblem("the records are too large for one data file");
+    } else {
+        // What a save killed half-way left beside the file goes before the next one.
+        RemoveStaleTemporaryFiles(path_);
         std::vector<uint8_t> bytes = Serialize();
         // The handle of the old file is let go first: the new file replaces it whole.
         file_.Close();
-        if (AtomicReplaceFile(path_, bytes.data(), bytes.size())) {
+        std::string reason;
+        if (AtomicReplaceFile(path_, bytes.data(), bytes.size(), &reason, kFileMode)) {
             result = 1;
             open_ = true;
             openedPath_ = path_;
             path_ = FullPath(path_);
+        } else {
+            SetProblem(reason);
         }
     }
+    if (problem_) DebugTrace("cannot save " + path_ + ": " + problem_.Text());
     if (target && result == 1 && environment_.settings &&
         environment_.settings->GetInt("DATA", "AUTOBACKUP", 1) != 0) {
-        CopyTo(BackupPathFor(*target));
+        const std::string backup = BackupPathFor(*target);
+        DataFileProblem saved = problem_;
+        if (CopyTo(backup) != 1) {
+            // The save stands; the caller may tell the user that its copy is missing.
+            backupProblem_ = backup + ": " + problem_.Text();
+            DebugTrace("auto-backup not written: " + backupProblem_);
+        }
+        problem_ = saved;
     }
 
     // Close without discarding: the records stay in memory for the next save.
@@ -450,15 +544,25 @@ int CMemDataFile::SaveTo(const std::string* target) {
 std::string CMemDataFile::BackupPathFor(const std::string& target) const {
     if (environment_.autoBackupDir.empty()) return target + ".bk3";
     std::error_code ec;
-    std::filesystem::create_directories(environment_.autoBackupDir, ec);
+    // The copies hold what the returns hold: the folder is the user's alone.
+    if (std::filesystem::create_directories(environment_.autoBackupDir, ec))
+        std::filesystem::permissions(environment_.autoBackupDir, std::filesystem::perms::owner_all, ec);
     // A bare file name (a return in the working folder) goes to the backup folder like any other.
     std::string name = std::filesystem::path(target).filename().string();
     return (std::filesystem::path(environment_.autoBackupDir) / (name + ".bk3")).string();
 }
 
 int CMemDataFile::CopyTo(const std::string& path) {
+    problem_ = {};
     if (!file_.IsOpen()) {
-        if (openedPath_.empty() || !file_.Open(openedPath_, PosixFile::Mode::ReadOnly)) return 0;
+        if (openedPath_.empty()) {
+            SetProblem("the data file was never opened");
+            return 0;
+        }
+        if (!file_.Open(openedPath_, PosixFile::Mode::ReadOnly)) {
+            SetProblem(openedPath_ + ": " + std::strerror(errno));
+            return 0;
+        }
     }
     open_ = true;
     // The copy is built beside the destination and renamed over it, so an interrupted copy
@@ -467,11 +571,20 @@ int CMemDataFile::CopyTo(const std::string& path) {
     uint8_t block[kCopyBlock];
     for (uint64_t pos = 0;; pos += kCopyBlock) {
         long long got = file_.ReadAt(pos, block, kCopyBlock);
-        if (got < 0) return 0;
+        if (got < 0) {
+            SetProblem(openedPath_ + ": " + std::strerror(errno));
+            return 0;
+        }
         if (got == 0) break;
         copy.insert(copy.end(), block, block + got);
     }
-    return AtomicReplaceFile(path, copy.data(), copy.size()) ? 1 : 0;
+    RemoveStaleTemporaryFiles(path);
+    std::string reason;
+    if (!AtomicReplaceFile(path, copy.data(), copy.size(), &reason, kFileMode)) {
+        SetProblem(reason);
+        return 0;
+    }
+    return 1;
 }
 
 int CMemDataFile::WriteRecord(std::string_view key, const void* bytes, uint32_t size) {

@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -39,6 +40,41 @@ struct DataFileRecord {
     uint32_t size = 0;
     std::vector<uint8_t> bytes;  // CMemDataFile: the record itself
 };
+
+// What is wrong with a data file and where it shows: empty when nothing is. Also the reason a
+// save failed (the system's error text), with no place.
+struct DataFileProblem {
+    std::string what;     // "record FORMDATA_FEDERAL_USDW2_1 of 120 bytes runs off the end of the file"
+    uint64_t offset = 0;  // the byte of the file where it shows
+    bool hasOffset = false;
+
+    explicit operator bool() const { return !what.empty(); }
+    // "what at byte N", or just what.
+    std::string Text() const;
+};
+
+// Where the parts of a data file lie, as WalkDataFile found them.
+struct DataFileLayout {
+    uint32_t version = 0;
+    uint32_t count = 0;  // record count N of the header
+    std::string note;
+    uint64_t keyListStart = 0;
+    uint64_t indexStart = 0;
+    uint64_t indexEnd = 0;  // where the first record's bytes should begin
+    std::vector<DataFileRecord> records;  // keys upper-cased; offsets and sizes, no bytes
+};
+
+// The one reader of the format, shared by both variants and by the strict check. prefix holds
+// the file's first bytes: at least the header, key list and index when the file has them (a
+// shorter prefix is taken as the end of the file); fileSize is the size of the whole file.
+// A file whose header, key list and index disagree is damaged: N keys of at most 255 bytes,
+// a whole index, and every record starting after the index and ending
+// inside the file (with recordsMayRunShort, a record may run past the end of the file: the
+// file-backed variant reads only the index and refuses such a record when it is read).
+// The result says what is wrong and where; badHeader tells a header fault (-2) from a body
+// fault (-3).
+DataFileProblem WalkDataFile(std::span<const uint8_t> prefix, uint64_t fileSize, bool recordsMayRunShort,
+                             DataFileLayout& layout, bool* badHeader = nullptr);
 
 // What a save needs of the application: the settings that say a save is running ("CLOSED")
 // and whether auto-backup is on ("AUTOBACKUP"), the backup folder, and the auto-save-allowed
@@ -96,6 +132,9 @@ public:
     void SetEnvironment(const DataFileEnvironment& environment) { environment_ = environment; }
     const std::string& GetPath() const { return path_; }
     const std::string& GetHeaderNote() const { return note_; }
+    // Why the last Open, Save, Create or CopyTo failed: what is damaged and where, or the
+    // system's error text. Empty after a success.
+    const DataFileProblem& GetProblem() const { return problem_; }
     uint32_t GetVersion() const;
     bool IsOpen() const { return open_; }
     const std::vector<DataFileRecord>& Records() const { return records_; }
@@ -109,11 +148,11 @@ protected:
     void ClearRecords();
     void SetClosedSetting(int value);
 
-    // Reads and checks the header from the open file; false when it is not recognised.
-    bool ReadHeader();
-    // Parses the key list and index that start at bodyOffset_; used by both variants.
-    // With keepBytes, every record's bytes are copied out of image (the whole file).
-    bool ParseBody(const uint8_t* image, size_t imageSize, bool keepBytes);
+    // Reads the header, key list and index through WalkDataFile and keeps what it found;
+    // with image (the whole file), every record's bytes are copied out of it too. The open
+    // result: kOpened, kBadHeader or kBadBody, with the reason in problem_.
+    int TakeLayout(std::span<const uint8_t> prefix, uint64_t fileSize, const uint8_t* image);
+    void SetProblem(std::string what);
 
     PosixFile file_;
     bool open_ = false;
@@ -121,12 +160,13 @@ protected:
     std::string openedPath_;  // the path last opened, for CopyTo
     uint8_t header_[kHeaderBytes] = {};
     std::string note_;
-    uint64_t bodyOffset_ = 0;  // where the key list starts
     std::vector<DataFileRecord> records_;
+    DataFileProblem problem_;
     DataFileEnvironment environment_;
     bool holdsBytes_ = false;  // records carry their bytes (CMemDataFile)
 
 private:
+    bool headerBad_ = false;  // the last LoadIndex failed in the header
     std::unordered_map<std::string, size_t> firstByKey_;
     bool hasDuplicateKeys_ = false;
 };
@@ -137,6 +177,8 @@ public:
     ~CMemDataFile() override;
 
     int Open(const std::string& path, OpenMode mode = OpenMode::ReadWriteShared) override;
+    // Reads a whole data file from memory, as Open reads it from a file; no file is opened.
+    int OpenBytes(std::span<const uint8_t> bytes);
     int Close(bool discard) override;
     virtual int LoadAll();
 
@@ -158,8 +200,18 @@ public:
     // The exact bytes Save writes for the current records and note.
     std::vector<uint8_t> Serialize() const;
 
+    // Why the automatic backup copy of the last Save was not written ("PATH: reason"); empty
+    // when it was, or when none was due.
+    const std::string& GetBackupProblem() const { return backupProblem_; }
+
+    // Returns and their backups hold social security numbers: every file written here is the
+    // owner's alone.
+    static constexpr int kFileMode = 0600;
+
 private:
+    int LoadImage();  // the open file, whole: kOpened, kBadHeader or kBadBody
     int SaveTo(const std::string* target);
+    std::string backupProblem_;
     std::string BackupPathFor(const std::string& target) const;
 };
 

@@ -9,6 +9,8 @@ namespace {
 constexpr uint32_t kLayoutMark = 1;
 constexpr uint8_t kEntryMark = 1;
 constexpr size_t kNavigationBlockBytes = 36;
+// The mark, the tree node, five flags and the four numbers of the form position.
+static_assert(4 + 4 + 5 * 4 + 4 * 2 == kNavigationBlockBytes, "the navigation block is 4 + 4 + 20 + 8 bytes");
 constexpr char kQuestionTag[] = "PA";  // with its zero byte: 3 bytes
 
 // The navigation fields both records share.

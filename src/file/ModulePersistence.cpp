@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/CopyLoadProblem.h"
 #include "engine/TaxModule.h"
 #include "file/DataFile.h"
 #include "file/ModuleSet.h"
@@ -117,8 +118,10 @@ bool TaxModule::LoadModuleData(CMemDataFile& file, bool* converted, std::string*
         if (formNumber == 0) return fail(record.key + " does not load: the module has no form " + form);
         FormCopy* copy = formMgr.CreateForm(formNumber, 0, 0);
         if (!copy) return fail(record.key + " does not load: no copy of " + form + " can be made");
-        if (!copy->LoadData(record.bytes.data(), static_cast<uint32_t>(record.bytes.size())))
-            return fail(record.key + " does not load: the module refuses its data");
+        if (!copy->LoadData(record.bytes.data(), static_cast<uint32_t>(record.bytes.size()))) {
+            const std::string why = LoadProblemOf(copy);
+            return fail(record.key + " does not load: the module refuses its data" + (why.empty() ? "" : " (" + why + ")"));
+        }
     }
 
     if (convert) {

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "engine/FormMgr.h"
+#include "file/DataFileCheck.h"
 #include "file/HistoryRecords.h"
 #include "file/ReturnRecords.h"
 #include "platform/PosixFile.h"
@@ -78,6 +79,24 @@ void CTaxDoc::Message(const std::string& text, MsgIcon icon) {
     ui_.MessageBox(text, kCaption, MsgButtons::Ok, icon);
 }
 
+bool CTaxDoc::LockForUse(const std::string& path, const std::string& refusal) {
+    pendingLock_.reset();
+    if (lock_ && lock_->Holds() && lock_->LockedPath() == FullPath(path)) return true;
+    auto lock = std::make_unique<FileLock>();
+    if (lock->Acquire(path) == FileLock::Result::HeldElsewhere) {
+        Message(refusal + "\n\nThe return is open in another Tolvar 2003 window. Close it there first: two windows "
+                          "saving one return would overwrite each other's work.",
+                MsgIcon::Stop);
+        return false;
+    }
+    pendingLock_ = std::move(lock);
+    return true;
+}
+
+void CTaxDoc::KeepPendingLock() {
+    if (pendingLock_) lock_ = std::move(pendingLock_);
+}
+
 std::string CTaxDoc::UntitledPath() const { return (options_.paths.DataDir() / kUntitled).string(); }
 
 bool CTaxDoc::IsUntitled() const { return path_.empty() || IsUntitledName(path_); }
@@ -95,6 +114,7 @@ bool CTaxDoc::OnNewDocument() {
     settings_.WriteString(kData, "LAST VIEW OPENED", "Interview");
     ForgetHistoryAndExplorer();
     file_.Close(true);
+    lock_.reset();
     options_.paths.EnsureDataDir();
     const std::string untitled = UntitledPath();
     // Nothing of a new return goes to the disk before it is saved under a name of its own.
@@ -110,6 +130,8 @@ bool CTaxDoc::OnNewDocument() {
 
 bool CTaxDoc::StartUntitled() {
     file_.Close(true);
+    lock_.reset();
+    pendingLock_.reset();
     options_.paths.EnsureDataDir();
     const std::string untitled = UntitledPath();
     bool ok = file_.CreateUnwritten(untitled) == 1 && modules_.CreateEmptyReturn();
@@ -124,44 +146,62 @@ bool CTaxDoc::OnOpenDocument(const std::string& path) {
     const bool lastSaveFinished = settings_.GetInt(kData, "CLOSED", 1) == 1;
     const std::string cannotOpen =
         "Unable to open " + path + " file. Please verify the file still exists on your computer.";
+    auto damaged = [&](const DataFileProblem& problem) {
+        return "Unable to open " + path + " file. The file is damaged: " + problem.Text() + ".";
+    };
 
     if (!MakeWritable(path)) {
         Message("Unable to open file " + path +
                     ".\n\nFile is currently set to Read-Only. You must turn OFF the Read-Only attribute, then attempt "
                     "to open the file again.",
                 MsgIcon::Stop);
+        pendingLock_.reset();
         return false;
     }
+    if (options_.lockOnOpen && !(pendingLock_ && pendingLock_->LockedPath() == FullPath(path)) &&
+        !LockForUse(path, "Unable to open " + path + "."))
+        return false;
 
     // The password is checked on a file of its own, so that a refusal leaves the open return,
     // its records and its history exactly as they were.
+    std::vector<uint8_t> bytes;
     {
         CMemDataFile probe;
         const fs::path p(path);
-        bool ok = probe.Open(path) == CDataFile::kOpened &&
+        const int code = probe.Open(path);
+        bool ok = code == CDataFile::kOpened &&
                   CheckPassword(probe, "The return " + p.stem().string() + p.extension().string() +
                                            " is password protected. Enter the correct password below and click the "
                                            "OK button.");
+        if (ok) ok = ReadWholeFile(path, bytes);
+        const DataFileProblem problem = probe.GetProblem();
         probe.Close(true);
         if (!ok) {
+            pendingLock_.reset();
             if (!IsUntitled()) settings_.WriteString(kData, "LAST FILE OPENED", path_);
-            Message(cannotOpen, MsgIcon::Stop);
+            Message(code == CDataFile::kBadHeader || code == CDataFile::kBadBody ? damaged(problem) : cannotOpen,
+                    MsgIcon::Stop);
             return false;
         }
     }
+    // What only a strict look finds (a byte cut from a record, a changed byte) is told with
+    // what the modules could not read.
+    const DataFileCheckResult check = CheckDataFileBytes(bytes);
 
     ForgetHistoryAndExplorer();
     file_.Close(true);
     ModuleSet::LoadInfo& info = lastLoad_;
     info = ModuleSet::LoadInfo{};
-    bool ok = file_.Open(path) == CDataFile::kOpened;
+    const int code = file_.Open(path);
+    bool ok = code == CDataFile::kOpened;
     if (ok) {
         LoadHistory(lastSaveFinished);
         ok = modules_.LoadReturnData(&info);
     }
     if (!ok) {
         settings_.WriteString(kData, "LAST FILE OPENED", "");
-        Message(cannotOpen, MsgIcon::Stop);
+        Message(code == CDataFile::kBadHeader || code == CDataFile::kBadBody ? damaged(file_.GetProblem()) : cannotOpen,
+                MsgIcon::Stop);
         // The modules may hold half of the file now; saving that under the previous name would
         // spoil it, so the document starts over untitled.
         if (options_.history) options_.history->ClearHistory();
@@ -174,10 +214,46 @@ bool CTaxDoc::OnOpenDocument(const std::string& path) {
         if (options_.history) options_.history->ClearHistory();
         return StartUntitled();
     }
+    if (!check.ok) info.problems.insert(info.problems.begin(), "the file itself: " + check.problem);
+    if (!info.problems.empty()) {
+        pendingLock_.reset();
+        lock_.reset();
+        return OpenReadablePart(path);
+    }
     file_.Close(false);
     SetModified(false);
     settings_.WriteString(kData, "LAST FILE OPENED", path);
     SetPathName(path, true);
+    KeepPendingLock();
+    // What a save killed half-way left beside the return goes now.
+    RemoveStaleTemporaryFiles(path);
+    return true;
+}
+
+bool CTaxDoc::OpenReadablePart(const std::string& path) {
+    // The file stays as it is: what could be read becomes an untitled return, so that no save
+    // (the user's or the timer's) writes the smaller return over the file.
+    file_.Close(false);
+    settings_.WriteString(kData, "LAST FILE OPENED", "");
+    SetPathName(UntitledPath(), false);
+    SetModified(true);
+    std::string text = "Part of the return \"" + path + "\" could not be read:\n";
+    for (const std::string& problem : lastLoad_.problems) text += "\n- " + problem;
+    text +=
+        "\n\nThe file is left as it was. What could be read is open as an untitled return (a part of the return "
+        "that could not be read starts empty); save it under a new name to keep it.";
+    const bool offer = options_.offerBackup && !recovering_;
+    const std::string backup = offer ? FindBackupOf(path) : std::string();
+    if (backup.empty()) {
+        if (offer) text += "\n\nNo auto-backup copy of the return was found.";
+        Message(text, MsgIcon::Warning);
+        return true;
+    }
+    text += "\n\nAn auto-backup copy of the return was found: \"" + backup +
+            "\". Would you like to open it instead?";
+    if (ui_.MessageBox(text, kCaption, MsgButtons::YesNo, MsgIcon::Warning) != MsgAnswer::Yes) return true;
+    // The untitled part stays open when the copy cannot be opened either.
+    OpenBackupInstead(path, backup);
     return true;
 }
 
@@ -194,12 +270,19 @@ bool CTaxDoc::OnSaveDocument(const std::string& path) {
         if (!ok && modified_) WriteModifiedField(true);
     }
     if (!ok) {
-        Message("Unable to save " + path, MsgIcon::Stop);
+        const DataFileProblem& problem = file_.GetProblem();
+        Message("Unable to save " + path + (problem ? "\n\n" + problem.Text() : std::string()), MsgIcon::Stop);
         return false;
     }
     // The return's own mark was cleared before it was stored; writing it again would only
     // recalculate the whole return.
     modified_ = false;
+    // The save stands without its automatic copy; the user hears of it once per return.
+    if (!file_.GetBackupProblem().empty() && backupWarnedFor_ != FullPath(path)) {
+        backupWarnedFor_ = FullPath(path);
+        Message("The return was saved, but its auto-backup copy could not be written:\n\n" + file_.GetBackupProblem(),
+                MsgIcon::Warning);
+    }
     return true;
 }
 
@@ -225,6 +308,7 @@ bool CTaxDoc::DoSave(const std::optional<std::string>& path, bool replace) {
             return false;
         }
     }
+    if (!LockForUse(target, "Unable to save " + target + ".")) return false;
     std::error_code ec;
     const bool existed = fs::exists(target, ec);
     bool ok;
@@ -233,11 +317,16 @@ bool CTaxDoc::DoSave(const std::optional<std::string>& path, bool replace) {
         ok = OnSaveDocument(target);
     }
     if (!ok) {
+        pendingLock_.reset();
         // Only a file this save made is taken away; a return that was there stays.
         if (asked && !existed) fs::remove(target, ec);
         return false;
     }
-    if (replace) SetPathName(target, true);
+    if (replace) {
+        SetPathName(target, true);
+        KeepPendingLock();
+    }
+    pendingLock_.reset();
     return true;
 }
 

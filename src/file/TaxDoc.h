@@ -10,6 +10,7 @@
 // and save. Every question and message goes through the Ui seam, every setting through the
 // Settings seam.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "file/DataFile.h"
 #include "file/ModuleSet.h"
 #include "platform/AppPaths.h"
+#include "platform/FileLock.h"
 
 namespace tolvar {
 
@@ -32,6 +34,12 @@ struct TaxDocOptions {
     bool* autoSaveAllowed = nullptr;  // cleared while a save runs
     const Settings* priorYearSettings = nullptr;  // the 2002 program's profile (its "LAST FILE OPENED")
     std::string programVersion = "1.0";
+    // The program keeps the return it has open locked, so that a second program neither opens
+    // nor overwrites it; a tool that only reads leaves the lock to its save.
+    bool lockOnOpen = true;
+    // A return that reads only in part is offered its auto-backup copy; a tool leaves the
+    // user's files as they are.
+    bool offerBackup = true;
 };
 
 class CTaxDoc {
@@ -84,7 +92,12 @@ public:
     void LoadHistory(bool lastSaveFinished);
 
     // Backup, restore, recovery, deletion, prior-year import (file/TaxDocFileCommands.cpp).
+    // A damaged file is named as such, with what is wrong and where, and its auto-backup copy
+    // is offered when there is one.
     bool OpenWithRecovery(const std::string& path);
+    // The auto-backup copy of a return: the one beside it (path + ".bk3"), else the one the
+    // save keeps in the data folder's Auto-Backup; empty when there is neither.
+    std::string FindBackupOf(const std::string& path) const;
     bool Backup();
     bool Restore();
     bool DeleteReturn();
@@ -107,6 +120,20 @@ private:
     void AddToRecentList(const std::string& path);
     // After an open that went wrong half-way: an empty untitled return, without questions.
     bool StartUntitled();
+    // After an open that read only part of the file: that part as an untitled return, the file
+    // left alone, the user told what was not read and offered the auto-backup copy.
+    bool OpenReadablePart(const std::string& path);
+    // Takes the lock of path into pendingLock_ (nothing to take when the document holds it
+    // already); false, with the user told, when another program holds it. A return stays
+    // locked while it is the document's, so that a second program can neither open nor
+    // overwrite it.
+    bool LockForUse(const std::string& path, const std::string& refusal);
+    void KeepPendingLock();
+    // Replaces a damaged return by its backup copy, keeping the damaged file beside it as
+    // path + ".damaged", and opens it; false (the user told why) when the copy does not open.
+    bool OpenBackupInstead(const std::string& path, const std::string& backup);
+    // Tells of a damaged file and offers its backup copy; true when the copy was opened.
+    bool OfferBackup(const std::string& path, const DataFileProblem& damage);
     // Asks to save an untitled or modified return first; false ends the command.
     bool SaveFirst(const std::string& question);
     void Message(const std::string& text, MsgIcon icon);
@@ -119,6 +146,10 @@ private:
     std::string path_;
     std::string title_;
     bool modified_ = false;
+    bool recovering_ = false;  // opening a backup copy: no second offer of one
+    std::unique_ptr<FileLock> lock_;         // the document's return, while it is open here
+    std::unique_ptr<FileLock> pendingLock_;  // a return being opened or saved under a new name
+    std::string backupWarnedFor_;  // the return whose missing auto-backup copy was told
     ModuleSet::LoadInfo lastLoad_;
 };
 

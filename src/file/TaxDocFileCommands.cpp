@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "engine/FormMgr.h"
+#include "file/DataFileCheck.h"
 #include "file/ReturnRecords.h"
 #include "file/TaxDoc.h"
+#include "platform/DebugTrace.h"
 #include "platform/PosixFile.h"
 #include "platform/Settings.h"
 #include "platform/Text.h"
@@ -59,7 +61,12 @@ bool CopyFileBlocks(const std::string& from, const std::string& to) {
     }
     in.Close();
     errno = 0;
-    return AtomicReplaceFile(to, bytes.data(), bytes.size());
+    std::string reason;
+    if (AtomicReplaceFile(to, bytes.data(), bytes.size(), &reason, CMemDataFile::kFileMode)) return true;
+    const int error = errno;
+    DebugTrace("restore not written: " + reason);
+    errno = error;
+    return false;
 }
 
 bool IsReadOnly(const std::string& path) {
@@ -132,6 +139,14 @@ bool CTaxDoc::Restore() {
     if (!destination || destination->empty()) return false;
 
     const bool ontoOpenReturn = !IsUntitled() && FullPath(*destination) == path_;
+    // A return open in another window is not written over under it.
+    FileLock destinationLock;
+    if (!ontoOpenReturn && destinationLock.Acquire(*destination) == FileLock::Result::HeldElsewhere) {
+        Message(*backup + " was NOT successfully restored.\n\n" + *destination +
+                    " is open in another Tolvar 2003 window.",
+                MsgIcon::Stop);
+        return false;
+    }
     // Anything but a return would wipe out the file it is restored over.
     bool ok = CheckHeader(*backup) == 1;
     int error = 0;
@@ -159,30 +174,89 @@ bool CTaxDoc::Restore() {
 // ---------------------------------------------------------------------------------------------
 // Opening with recovery, deleting
 
+std::string CTaxDoc::FindBackupOf(const std::string& path) const {
+    std::error_code ec;
+    const std::string beside = path + ".bk3";
+    if (fs::is_regular_file(beside, ec)) return beside;
+    if (options_.paths.DataDir().empty()) return {};
+    const fs::path kept = options_.paths.AutoBackupDir() / (fs::path(path).filename().string() + ".bk3");
+    if (fs::is_regular_file(kept, ec)) return kept.string();
+    return {};
+}
+
 bool CTaxDoc::OpenWithRecovery(const std::string& path) {
     // Read access is enough to look at the header; a return without write permission goes on
     // to the open, which lifts it.
-    int header = CheckHeader(path);
+    const int header = CheckHeader(path);
     if (header == -2) return false;
-    if (header == 1) return OnOpenDocument(path);
-    if (header == -1) return false;
-
-    if (ui_.MessageBox("Unable to open \"" + path + "\".\n\nWould you like to attempt to open the auto-backup file?",
-                       kCaption, MsgButtons::YesNo, MsgIcon::Warning) != MsgAnswer::Yes)
-        return false;
-    // The copy beside the return is read by a data file of its own: the open return keeps its
-    // records whatever happens here. Only a backup that reads as a return replaces the file.
-    {
-        CMemDataFile backup;
-        bool copied = backup.Open(path + ".bk3") == CDataFile::kOpened && backup.CopyTo(path) == 1;
-        backup.Close(true);
-        if (!copied) return false;
+    // Recovery writes the file: it is this document's first.
+    if (!LockForUse(path, "Unable to open " + path + ".")) return false;
+    DataFileProblem damage;
+    if (header == 0) {
+        damage.what = "the signature is not recognised";
+        damage.hasOffset = true;
+    } else {
+        // The whole container is walked here, so that a damaged key list or index is told as
+        // damage, with the backup offered, before the open.
+        CMemDataFile probe;
+        const int code = probe.Open(path);
+        if (code == CDataFile::kBadHeader || code == CDataFile::kBadBody) damage = probe.GetProblem();
+        probe.Close(true);
     }
-    if (CheckHeader(path) != 1) return false;
+    if (!damage) return OnOpenDocument(path);
+    const bool opened = OfferBackup(path, damage);
+    if (!opened) pendingLock_.reset();
+    return opened;
+}
+
+bool CTaxDoc::OfferBackup(const std::string& path, const DataFileProblem& damage) {
+    const std::string text = "Unable to open \"" + path + "\".\n\nThe file is damaged: " + damage.Text() + ".";
+    const std::string backup = FindBackupOf(path);
+    if (backup.empty()) {
+        Message(text + "\n\nNo auto-backup copy of it was found.", MsgIcon::Stop);
+        return false;
+    }
+    if (ui_.MessageBox(text + "\n\nWould you like to attempt to open the auto-backup file?", kCaption,
+                       MsgButtons::YesNo, MsgIcon::Warning) != MsgAnswer::Yes)
+        return false;
+    return OpenBackupInstead(path, backup);
+}
+
+bool CTaxDoc::OpenBackupInstead(const std::string& path, const std::string& backup) {
+    // The backup is read by a data file of its own: the open return keeps its records whatever
+    // happens here. Only a backup that reads as a whole return replaces the file.
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (!ReadWholeFile(backup, bytes)) {
+        why = std::strerror(errno);
+    } else {
+        DataFileCheckResult check = CheckDataFileBytes(bytes);
+        if (!check.ok) why = "it is damaged too: " + check.problem;
+    }
+    if (!why.empty()) {
+        Message("Unable to open the auto-backup file \"" + backup + "\": " + why + ".", MsgIcon::Stop);
+        return false;
+    }
+    // The damaged file is kept beside the return rather than overwritten: what is in it may be
+    // newer than the backup, and someone may yet read it.
+    const std::string kept = path + ".damaged";
+    std::error_code ec;
+    fs::rename(path, kept, ec);
+    std::string reason;
+    if (ec || !AtomicReplaceFile(path, bytes.data(), bytes.size(), &reason, CMemDataFile::kFileMode)) {
+        if (!ec) fs::rename(kept, path, ec);
+        Message("Unable to open the auto-backup file \"" + backup + "\": " + (ec ? ec.message() : reason) + ".",
+                MsgIcon::Stop);
+        return false;
+    }
     Message("Tolvar successfully opened the auto-backup file \"" + path +
-                "\".\n\nTake a moment to review your most recent changes.",
+                "\".\n\nTake a moment to review your most recent changes.\n\nThe damaged file was kept as \"" + kept +
+                "\".",
             MsgIcon::Information);
-    return OnOpenDocument(path);
+    recovering_ = true;
+    const bool opened = OnOpenDocument(path);
+    recovering_ = false;
+    return opened;
 }
 
 bool CTaxDoc::DeleteReturn() {

@@ -2,6 +2,7 @@
 // the one that was running, never a mix and never a damaged file.
 
 #include <csignal>
+#include <filesystem>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 
 #include "file/DataFile.h"
 #include "file/DataFileCheck.h"
+#include "platform/PosixFile.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -18,11 +20,12 @@ using namespace tolvar::test;
 
 constexpr int kRecords = 64;
 constexpr uint32_t kRecordBytes = 32 * 1024;  // 2 MB in all: a save takes long enough to be hit
+uint32_t g_recordBytes = kRecordBytes;  // smaller where the kill is aimed, not timed
 
 // Every record carries the generation of the save that wrote it, so a file holding records of
 // two saves shows up.
 std::vector<uint8_t> RecordFor(uint32_t generation, int index) {
-    std::vector<uint8_t> bytes(kRecordBytes, static_cast<uint8_t>(generation * 31 + static_cast<uint32_t>(index)));
+    std::vector<uint8_t> bytes(g_recordBytes, static_cast<uint8_t>(generation * 31 + static_cast<uint32_t>(index)));
     for (int i = 0; i < 4; ++i) bytes[static_cast<size_t>(i)] = static_cast<uint8_t>(generation >> (8 * i));
     return bytes;
 }
@@ -30,7 +33,7 @@ std::vector<uint8_t> RecordFor(uint32_t generation, int index) {
 bool SaveGeneration(CMemDataFile& file, const std::string& path, uint32_t generation) {
     for (int i = 0; i < kRecords; ++i) {
         std::vector<uint8_t> bytes = RecordFor(generation, i);
-        if (file.WriteRecord("R" + std::to_string(i), bytes.data(), kRecordBytes) != 1) return false;
+        if (file.WriteRecord("R" + std::to_string(i), bytes.data(), g_recordBytes) != 1) return false;
     }
     return file.Save(path) == 1;
 }
@@ -98,6 +101,64 @@ TEST(DataFileCrash, KilledSaveLeavesTheLastOrTheNextReturn) {
         EXPECT_TRUE(generation == base + finished || generation == base + finished + 1)
             << "file holds save " << generation - base << " after " << finished << " finished saves";
     }
+}
+
+// A kill at each step of the replace, the named temporary file's short life included: the file
+// is the last save or the one that was running, and the next save leaves nothing beside it.
+int g_killAtStep = -1;
+int g_killAtSave = 0;
+int g_stepsSeen = 0;
+
+void KillAtStep(ReplaceStep step) {
+    if (static_cast<int>(step) == g_killAtStep && ++g_stepsSeen == g_killAtSave) ::raise(SIGKILL);
+}
+
+TEST(DataFileCrash, KilledAtEveryStepOfTheReplaceLeavesAWholeFileAndNoLeftovers) {
+    TempDir dir;
+    const std::string path = dir.File("steps.ta3");
+    g_recordBytes = 64;
+    constexpr int kSteps = static_cast<int>(ReplaceStep::FolderFlushed) + 1;
+    constexpr int kKills = 100;
+    uint32_t generation = 1;
+    {
+        CMemDataFile file;
+        ASSERT_TRUE(SaveGeneration(file, path, generation));
+    }
+    for (int round = 0; round < kKills; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const int step = round % kSteps;
+        const int atSave = 1 + (round / kSteps) % 2;
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            g_killAtStep = step;
+            g_killAtSave = atSave;
+            SetReplaceStepHook(KillAtStep);
+            CMemDataFile file;
+            for (uint32_t next = generation + 1;; ++next)
+                if (!SaveGeneration(file, path, next)) ::_exit(3);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child ended by itself: " << status;
+
+        // Killed in its atSave-th save: before the rename the file is the save before it.
+        const uint32_t before = generation + static_cast<uint32_t>(atSave) - 1;
+        const bool renamed = step >= static_cast<int>(ReplaceStep::Renamed);
+        uint32_t found = 0;
+        ASSERT_TRUE(ReadGeneration(path, found));
+        EXPECT_EQ(found, renamed ? before + 1 : before) << "step " << step;
+
+        // The next save clears what the kill left.
+        generation = found + 1;
+        CMemDataFile file;
+        ASSERT_TRUE(SaveGeneration(file, path, generation));
+        std::vector<std::string> leftovers;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+            if (entry.path().filename() != "steps.ta3") leftovers.push_back(entry.path().filename().string());
+        EXPECT_TRUE(leftovers.empty()) << "step " << step << ": " << leftovers.front();
+    }
+    g_recordBytes = kRecordBytes;
 }
 
 }  // namespace

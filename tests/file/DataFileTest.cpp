@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "file/DataFile.h"
@@ -360,6 +361,11 @@ TEST(DataFileDamage, BrokenFieldsGiveTheRightCode) {
         {"size larger than the file", [](B& b, const L& l) { RawPut32At(b, l.indexAt + 4, static_cast<uint32_t>(b.size() + 1)); },
          kBody, kBody},
         {"size near 2^32", [](B& b, const L& l) { RawPut32At(b, l.indexAt + 12, 0xFFFFFFFF); }, kBody, kBody},
+        // The header, key list and index must agree on how many records there are.
+        {"more keys than records", [](B& b, const L&) { RawPut32At(b, 104, 1); }, kBody, kBody},
+        {"no records but keys", [](B& b, const L&) { RawPut32At(b, 104, 0); }, kBody, kBody},
+        {"record starts inside the index", [](B& b, const L& l) { RawPut32At(b, l.indexAt + 8, static_cast<uint32_t>(l.indexAt)); },
+         kBody, kBody},
         // Each field fits in the file but the record runs past its end.
         {"last record runs past the end",
          [](B& b, const L& l) { RawPut32At(b, l.indexAt + 12, static_cast<uint32_t>(b.size() - l.checksumAt + 5 + 1)); },
@@ -376,6 +382,8 @@ TEST(DataFileDamage, BrokenFieldsGiveTheRightCode) {
 
         CDataFile file;
         EXPECT_EQ(file.Open(path), c.fileCode);
+        // A refusal says what and where.
+        EXPECT_EQ(c.fileCode != kOk, file.GetProblem().hasOffset) << file.GetProblem().Text();
         if (c.fileCode == kOk) {
             // The record reaching past the end is refused, the one before it is whole.
             std::vector<uint8_t> buffer(file.GetRecordSize("AB"));
@@ -387,6 +395,7 @@ TEST(DataFileDamage, BrokenFieldsGiveTheRightCode) {
         EXPECT_EQ(mem.Open(path), c.memCode);
         if (c.memCode != kOk) {
             EXPECT_EQ(mem.GetRecordCount(), 0);
+            EXPECT_THAT(mem.GetProblem().Text(), ::testing::HasSubstr(" at byte "));
         }
 
         ToolRun list = RunTool({"data", "list", path});

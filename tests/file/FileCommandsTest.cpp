@@ -69,7 +69,7 @@ TEST_F(FileCommands, ADamagedReturnIsRecoveredFromTheBackupBesideIt) {
         bool opened;
     } cases[] = {
         {"backup beside it, yes", true, MsgAnswer::Yes, true},
-        {"no backup, yes", false, MsgAnswer::Yes, false},
+        {"no backup", false, MsgAnswer::Yes, false},
         {"backup beside it, no", true, MsgAnswer::No, false},
     };
     for (const auto& c : cases) {
@@ -80,24 +80,30 @@ TEST_F(FileCommands, ADamagedReturnIsRecoveredFromTheBackupBesideIt) {
         SaveAs(path);
         if (c.backupBeside) fs::copy_file(path, path + ".bk3", fs::copy_options::overwrite_existing);
         DamageHeader(path);
+        // The copy the save keeps in the data folder is not the one looked at first.
+        std::error_code ec;
+        fs::remove(data_.Path() / "Auto-Backup" / (fs::path(path).filename().string() + ".bk3"), ec);
         ASSERT_TRUE(doc_->OnNewDocument());
         ui_ = ScriptedUi();
         ui_.QueueAnswer(c.answer);
 
         EXPECT_EQ(doc_->OpenWithRecovery(path), c.opened);
-        std::vector<std::string> messages = {"Unable to open \"" + path +
-                                             "\".\n\nWould you like to attempt to open the auto-backup file?"};
+        const std::string damaged =
+            "Unable to open \"" + path + "\".\n\nThe file is damaged: the signature is not recognised at byte 0.";
+        std::vector<std::string> messages = {
+            damaged + (c.backupBeside ? "\n\nWould you like to attempt to open the auto-backup file?"
+                                      : "\n\nNo auto-backup copy of it was found.")};
         if (c.opened)
             messages.push_back("Tolvar successfully opened the auto-backup file \"" + path +
-                               "\".\n\nTake a moment to review your most recent changes.");
+                               "\".\n\nTake a moment to review your most recent changes.\n\nThe damaged file was kept as \"" +
+                               path + ".damaged\".");
         EXPECT_EQ(ui_.Messages(), messages);
-        EXPECT_EQ(ui_.Records()[0].icon, MsgIcon::Warning);
+        EXPECT_EQ(ui_.Records()[0].icon, c.backupBeside ? MsgIcon::Warning : MsgIcon::Stop);
         EXPECT_EQ(FieldAt(Federal(), "USF1040", 1, "FNAME")->GetText(), c.opened ? "Ada" : "");
         EXPECT_EQ(doc_->IsUntitled(), !c.opened);
-        // Without a good copy the damaged file is left for whoever can mend it.
-        if (!c.opened) {
-            EXPECT_EQ(ReadBytes(path)[3], 'X');
-        }
+        // Without a good copy the damaged file is left for whoever can mend it; with one it is
+        // kept beside the return.
+        EXPECT_EQ(ReadBytes(c.opened ? path + ".damaged" : path)[3], 'X');
     }
 }
 

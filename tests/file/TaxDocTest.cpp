@@ -453,7 +453,9 @@ TEST_F(TaxDoc, AFailedSaveLeavesTheDocumentModifiedUnderItsOldName) {
     const std::string nowhere = File("missing-folder/Ada.ta3");
     ui_.QueueReply(nowhere);
     EXPECT_FALSE(doc_->FileSaveAs());
-    EXPECT_THAT(ui_.Messages(), ElementsAre("Unable to save " + nowhere));
+    // The reason comes with the message.
+    EXPECT_THAT(ui_.Messages(), ElementsAre(::testing::AllOf(::testing::StartsWith("Unable to save " + nowhere + "\n\n"),
+                                                  HasSubstr("No such file or directory"))));
     EXPECT_TRUE(doc_->IsModified());
     EXPECT_TRUE(doc_->IsUntitled());
     EXPECT_TRUE(FieldAt(Federal(), "USF1040", 1, "Modified")->IsSet());

@@ -24,11 +24,13 @@ constexpr const char* kUsage =
     "  data note FILE [TEXT]       show or set the header note\n"
     "  data check FILE             check structure and checksum\n";
 
-const char* OpenProblem(int code) {
+// What the open found, and where.
+std::string OpenProblem(int code, const tolvar::CDataFile& file) {
+    const std::string why = file.GetProblem().Text();
     switch (code) {
-        case tolvar::CDataFile::kCannotOpen: return "cannot open the file";
-        case tolvar::CDataFile::kBadHeader: return "not a data file (header not recognised)";
-        case tolvar::CDataFile::kBadBody: return "damaged data file (key list, index or records unreadable)";
+        case tolvar::CDataFile::kCannotOpen: return "cannot open the file" + (why.empty() ? "" : ": " + why);
+        case tolvar::CDataFile::kBadHeader: return "not a data file (header not recognised): " + why;
+        case tolvar::CDataFile::kBadBody: return "damaged data file: " + why;
         default: return "cannot read the file";
     }
 }
@@ -62,7 +64,7 @@ int OpenForEdit(ToolContext& context, const std::string& path, tolvar::CMemDataF
     int code = file.Open(path);
     if (code != 1) {
         file.Close(true);
-        return Fail(context, kExitFailed, path + ": " + OpenProblem(code));
+        return Fail(context, kExitFailed, path + ": " + OpenProblem(code, file));
     }
     std::string note = file.GetHeaderNote();
     file.Close(false);
@@ -71,7 +73,8 @@ int OpenForEdit(ToolContext& context, const std::string& path, tolvar::CMemDataF
 }
 
 int SaveEdited(ToolContext& context, const std::string& path, tolvar::CMemDataFile& file) {
-    if (file.Save(path) != 1) return Fail(context, kExitFailed, path + ": cannot write the file");
+    if (file.Save(path) != 1)
+        return Fail(context, kExitFailed, path + ": cannot write the file: " + file.GetProblem().Text());
     return kExitOk;
 }
 
@@ -83,7 +86,7 @@ int RunData(ToolContext& context, const std::vector<std::string>& args) {
     if (verb == "list" && need(1, 1)) {
         tolvar::CDataFile file;
         int code = file.Open(args[1]);
-        if (code != 1) return Fail(context, kExitFailed, args[1] + ": " + OpenProblem(code));
+        if (code != 1) return Fail(context, kExitFailed, args[1] + ": " + OpenProblem(code, file));
         context.out << "version: " << file.GetVersion() << "\n";
         context.out << "note: " << file.GetHeaderNote() << "\n";
         context.out << "records: " << file.GetRecordCount() << "\n";
@@ -93,7 +96,7 @@ int RunData(ToolContext& context, const std::vector<std::string>& args) {
     if (verb == "get" && need(2, 2)) {
         tolvar::CDataFile file;
         int code = file.Open(args[1]);
-        if (code != 1) return Fail(context, kExitFailed, args[1] + ": " + OpenProblem(code));
+        if (code != 1) return Fail(context, kExitFailed, args[1] + ": " + OpenProblem(code, file));
         std::vector<uint8_t> bytes;
         if (!file.HasRecord(args[2])) return Fail(context, kExitFailed, args[1] + ": no record '" + args[2] + "'");
         if (!file.ReadRecordBytes(args[2], bytes))
