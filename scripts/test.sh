@@ -16,4 +16,8 @@ echo "== sanitizer build"
 echo "== sanitizer tests"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
+echo "== fuzz targets (clang)"
+# Built, not run: their corpora already replayed above; this keeps them building under clang's
+# own warnings so that scripts/fuzz.sh works as shipped.
+"$root/scripts/fuzz.sh" --build-only
 echo "== all tests passed"
