@@ -22,7 +22,18 @@ std::string InputType(const CHTMLControlTag& tag) { return tag.type.empty() ? st
 
 // ---- field references
 
-FieldBinding ResolveFieldReference(FormMgr& formMgr, FormCopy* current, std::string_view reference) {
+namespace {
+
+// FORM.FIELD(INDEX),COPY read against the module: form and field numbers, and the copy ordinal
+// (0 when the reference names none).
+struct ReadReference {
+    int form = 0;
+    int field = 0;
+    bool hasCopy = false;
+    int ordinal = 0;
+};
+
+ReadReference ReadFieldReference(FormMgr& formMgr, std::string_view reference) {
     std::string text = ToUpper1252(Trim(reference));
     size_t comma = text.find(',');
     std::string main = Trim(std::string_view(text).substr(0, comma));
@@ -36,23 +47,41 @@ FieldBinding ResolveFieldReference(FormMgr& formMgr, FormCopy* current, std::str
         fieldName = Trim(std::string_view(fieldName).substr(0, paren));
     }
     if (formName.empty() || fieldName.empty()) return {};
-    int form = formMgr.FindForm(formName);
-    if (form == 0) return {};
-    int number = formMgr.FindField(form, fieldName, index);
-    if (number == 0) return {};
+    ReadReference read;
+    read.form = formMgr.FindForm(formName);
+    if (read.form == 0) return {};
+    read.field = formMgr.FindField(read.form, fieldName, index);
+    if (read.field == 0) return {};
+    read.hasCopy = comma != std::string::npos;
+    if (read.hasCopy) read.ordinal = HtmlAtol(std::string_view(text).substr(comma + 1));
+    return read;
+}
+
+}  // namespace
+
+FieldBinding ResolveFieldReference(FormMgr& formMgr, FormCopy* current, std::string_view reference) {
+    const ReadReference read = ReadFieldReference(formMgr, reference);
+    if (read.field == 0) return {};
+    const int form = read.form;
+    const int number = read.field;
 
     FormCopy* copy = nullptr;
-    if (comma == std::string::npos) {
+    if (!read.hasCopy) {
         if (current) copy = formMgr.GetFormById(form, current->GetCopyNumber());
         if (!copy) copy = formMgr.GetForm(form, 1);
     } else {
-        int ordinal = HtmlAtol(std::string_view(text).substr(comma + 1));
-        copy = formMgr.GetForm(form, ordinal > 0 ? ordinal : 1);
+        copy = formMgr.GetForm(form, read.ordinal > 0 ? read.ordinal : 1);
     }
     if (!copy) return {};
     Field* field = copy->GetField(number);
     if (!field) return {};
     return {copy, field, form};
+}
+
+int FormWithoutCopy(FormMgr& formMgr, std::string_view reference) {
+    const ReadReference read = ReadFieldReference(formMgr, reference);
+    if (read.field == 0 || read.ordinal > 1 || formMgr.GetCopyCount(read.form) > 0) return 0;
+    return read.form;
 }
 
 FormCopy* ResolveFormReference(FormMgr& formMgr, std::string_view reference, int* formOut) {
@@ -91,8 +120,16 @@ std::unique_ptr<CFormControl> CPageControls::Make(CHTMLControlTag& tag) {
     if (type == "copylist") return std::make_unique<CTaxCopyListFormControl>(*this, tag);
 
     FieldBinding bound;
-    if (context_.formMgr && tag.attributes.Has(HtmlAttr::FIELD))
-        bound = ResolveFieldReference(*context_.formMgr, context_.copy, tag.attributes.Text(HtmlAttr::FIELD));
+    if (context_.formMgr && tag.attributes.Has(HtmlAttr::FIELD)) {
+        const std::string reference = tag.attributes.Text(HtmlAttr::FIELD);
+        bound = ResolveFieldReference(*context_.formMgr, context_.copy, reference);
+        // A field of a form the return has no copy of yet: its copy is made now, so that what is
+        // typed into it is kept.
+        if (!bound.field && context_.owner)
+            if (const int form = FormWithoutCopy(*context_.formMgr, reference); form > 0)
+                if (context_.owner->MakeFirstCopy(*context_.formMgr, form))
+                    bound = ResolveFieldReference(*context_.formMgr, context_.copy, reference);
+    }
     auto bind = [&](std::unique_ptr<CFormControl> control) {
         if (bound.field) control->Bind(context_.formMgr, bound.copy, bound.field);
         return control;

@@ -43,6 +43,9 @@ struct FieldBinding {
     int form = 0;
 };
 FieldBinding ResolveFieldReference(FormMgr& formMgr, FormCopy* current, std::string_view reference);
+// The form whose first copy a reference needs when it names a real field of a form that has no
+// copy at all (and no copy after the first); 0 otherwise.
+int FormWithoutCopy(FormMgr& formMgr, std::string_view reference);
 // FORM,COPY of a push button or copy list: the copy, or null. Without a COPY (or 0): copy 1.
 FormCopy* ResolveFormReference(FormMgr& formMgr, std::string_view reference, int* form = nullptr);
 

@@ -88,6 +88,9 @@ public:
     virtual int MaxTextLength(FormCopy& copy, Field& field) { (void)copy; (void)field; return 0; }
     // A control changed a field of the return (the document marks itself modified).
     virtual void SetModified() {}
+    // The page binds a field of a form that has no copy yet: the owner may make the copy the
+    // field belongs to (else the control would take text that goes nowhere). Null: none made.
+    virtual FormCopy* MakeFirstCopy(FormMgr& formMgr, int form) { (void)formMgr; (void)form; return nullptr; }
 
 protected:
     ~PageOwner() = default;

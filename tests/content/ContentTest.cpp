@@ -121,6 +121,10 @@ INSTANTIATE_TEST_SUITE_P(
         // A page control bound to a field the module does not have.
         BrokenScript{"PageFieldMissing", "federal", "IV_USInterview.ivs", "FIELD=USF1040.FNAME SIZE=20 SETFOCUS",
                      "FIELD=USF1040.FNAMEX SIZE=20 SETFOCUS", "no field FNAMEX on form USF1040"},
+        // A page input whose form the page neither shows nor can make: what is typed would be lost.
+        BrokenScript{"PageInputWithoutCopy", "federal", "IV_USInterview.ivs", "<INPUT FIELD=USW1040SUPP.TPDOB>",
+                     "<INPUT FIELD=USF8829.AREABUS>",
+                     "input USF8829.AREABUS: USF8829 is made only under a parent copy, which the page does not set up"},
         // A condition testing a field that does not exist.
         BrokenScript{"ConditionFieldMissing", "federal", "IV_USInterview.ivs", "IF USF1040.QW,1 GOTO Widow", "IF USF1040.QX,1 GOTO Widow",
                      "no field QX on form USF1040"},

@@ -22,6 +22,7 @@
 #include "file/DataFile.h"
 #include "file/ModuleSet.h"
 #include "html/PageTemplate.h"
+#include "interview/ChildForms.h"
 #include "interview/Condition.h"
 #include "interview/ModuleSetContext.h"
 #include "interview/ScriptCompiler.h"
@@ -201,6 +202,21 @@ private:
         if (mgr->FindField(mgr->FindForm(ToUpper1252(form)), tolvar::Trim(field), index) <= 0)
             Problem(where, "no field " + tolvar::Trim(field) + (index ? "(" + std::to_string(index) + ")" : "") +
                                " on form " + form);
+    }
+
+    // What is typed into a page's input must have a copy to go to: the page's own form, set up
+    // when it is shown, or a form whose first copy the page makes when it binds the input. A
+    // form made only under a parent copy, or a later copy of another form, has none.
+    void CheckInputCopy(const std::string& where, const std::string& reference) {
+        if (pageForm_.empty()) return;  // a help page binds nothing
+        const std::string form = ToUpper1252(tolvar::Trim(reference.substr(0, reference.find('.'))));
+        if (form == pageForm_) return;
+        const size_t comma = reference.find(',');
+        const std::string copy = comma == std::string::npos ? "" : tolvar::Trim(reference.substr(comma + 1));
+        if (!copy.empty() && copy != "0" && copy != "1")
+            Problem(where, "input " + reference + ": the page does not set up copy " + copy + " of " + form);
+        else if (tolvar::IsInterviewChildForm(form))
+            Problem(where, "input " + reference + ": " + form + " is made only under a parent copy, which the page does not set up");
     }
 
     void CheckBitmap(const std::string& where, std::string name) {
@@ -417,7 +433,10 @@ private:
             else if (!has("MODULE")) Problem(where, "IF without FIELD, FORM or MODULE");
         } else if (name == "INPUT") {
             std::string type = has("TYPE") ? ToUpper1252(value) : "";
-            if (has("FIELD")) CheckFieldReference(where, value);
+            if (has("FIELD")) {
+                CheckFieldReference(where, value);
+                CheckInputCopy(where, value);
+            }
             if (has("FORM")) CheckForm(where, tolvar::Trim(value.substr(0, value.find(','))));
             if (has("CHILDFORM")) CheckForm(where, value);
             if (has("SRC")) CheckBitmap(where, value);
@@ -528,7 +547,11 @@ private:
     void CheckQuestionContent(const tolvar::ScriptQuestion& q, const std::string& where) {
         bool audit = !tolvar::IsInterviewScript(q.script);
         bool glue = q.name.find("AUDIT-GLUE-") != std::string::npos;
+        // The form the page works on; a page without one binds in its module's forms.
+        pageForm_ = ToUpper1252(tolvar::Trim(q.form.substr(0, q.form.find(','))));
+        if (pageForm_.empty()) pageForm_ = "-";
         if (!glue) ScanPage(where, q.text, "", q.script);
+        pageForm_.clear();
         if (!glue && q.text.empty()) Problem(where, "a page without text");
 
         // Pictures: item 1 the header icon, item 5 the logo (shown as _L or _S), the rest step
@@ -667,6 +690,7 @@ private:
     std::set<std::string> seen_;
     std::set<std::string> reached_;
     int problems_ = 0;
+    std::string pageForm_;  // the form of the question whose page is being scanned
     int questionsChecked_ = 0;
     int pagesChecked_ = 0;
 };

@@ -7,6 +7,12 @@
 // message the program would show as "message: TEXT" (line breaks written \r and \n), and the
 // end of the interview as "end".
 //
+// "type FIELD=VALUE" types VALUE into the page's input bound to FIELD as a user does: the
+// keystrokes through the field's masked edit, then the page takes its entries (a check box or a
+// radio button is clicked when VALUE asks for it, a list takes the item of that text). A page
+// without such an input, or an entry the page refuses, says "refused: WHY". Each page is built
+// as the program shows it, so that the copies its inputs need are made when it is shown.
+//
 // "press BUTTON" clicks a button of the page shown, named by its text or its NAME, as the
 // interview view's page command table would: Continue, the review, Back, and the buttons that
 // jump to a question (a "New" button beside a copy list makes that form's new copy first).
@@ -21,9 +27,13 @@
 #include "Tool.h"
 #include "engine/TaxModule.h"
 #include "file/ModuleSet.h"
+#include "html/FormControls.h"
 #include "html/HTMLDocument.h"
 #include "html/HTMLParser.h"
+#include "html/HTMLWnd.h"
+#include "html/PageControls.h"
 #include "html/PageTemplate.h"
+#include "html/RecordingControls.h"
 #include "interview/InterviewEngine.h"
 #include "interview/InterviewOwner.h"
 #include "platform/Settings.h"
@@ -38,8 +48,11 @@ constexpr const char* kUsage =
     "  walk [--state XX]... [--return FILE] [--save FILE] START STEP...\n"
     "                              walk the interview without its window from the question START\n"
     "                              (IV_USInterview_HomePage) over the return (or an empty one); each\n"
-    "                              STEP is continue, back, set FACT (as in calc), step N, audits,\n"
-    "                              press BUTTON (a page button by its text or name), or answer yes|no\n"
+    "                              STEP is continue, back, set FACT (as in calc: a direct write),\n"
+    "                              type FIELD=VALUE (typed into the page's input of FIELD as a user\n"
+    "                              does; 'refused: ...' when the page has none or refuses it), step N,\n"
+    "                              audits, press BUTTON (a page button by its text or name), or\n"
+    "                              answer yes|no\n"
     "                              (for the next question the program asks); prints\n"
     "                              'at SCRIPT_NAME form=FORM,COPY' per question and 'message: TEXT';\n"
     "                              --save writes the return and the walk's history at the end\n";
@@ -61,45 +74,13 @@ public:
     tolvar::MsgAnswer MessageBox(const std::string& text, const std::string& caption, tolvar::MsgButtons buttons,
                                  tolvar::MsgIcon icon, int defaultButton = 0) override {
         out_ << "message: " << Escape(text) << "\n";
+        lastMessage = text;
         return ScriptedUi::MessageBox(text, caption, buttons, icon, defaultButton);
     }
+    std::string lastMessage;
 
 private:
     std::ostream& out_;
-};
-
-// The window's part: set up each page's form copy, as the view does, and say where it landed.
-class WalkOwner final : public tolvar::InterviewOwner {
-public:
-    WalkOwner(std::ostream& out, tolvar::ModuleSet& modules) : out_(out), modules_(modules) {}
-    void SetEngine(tolvar::InterviewEngine* engine) { engine_ = engine; }
-
-    void OpenFormCopy(const tolvar::FormPosition&, bool) override {}
-    void ShowQuestion(tolvar::ScriptQuestion& question) override {
-        if (engine_) engine_->SetUpFormRec(question, true, true);
-        out_ << "at " << question.Reference() << " form=" << FormText() << "\n";
-    }
-    void InterviewEnded() override { out_ << "end\n"; }
-    void OpenNavigationEntry(const tolvar::NavigationEntry& entry) override {
-        out_ << "at page " << entry.caption << "\n";
-    }
-    // There is no document to save; the return file given is only read.
-    bool SaveReturn() override { return true; }
-
-private:
-    std::string FormText() const {
-        if (!engine_) return "none";
-        const tolvar::FormPosition& at = engine_->ViewPosition();
-        tolvar::TaxModule* module = modules_.GetModule(at.module);
-        tolvar::FormMgr* mgr = module ? module->GetFormMgr() : nullptr;
-        tolvar::FormCopy* copy = mgr ? mgr->GetFormById(at.form, at.copy) : nullptr;
-        if (!copy) return "none";
-        return mgr->GetFormName(at.form) + "," + std::to_string(copy->GetCopyOrdinal());
-    }
-
-    std::ostream& out_;
-    tolvar::ModuleSet& modules_;
-    tolvar::InterviewEngine* engine_ = nullptr;
 };
 
 // The modules as the page's template sees them, with the tool's default settings.
@@ -118,6 +99,99 @@ public:
 private:
     tolvar::ModuleSet& modules_;
     tolvar::MemSettings settings_ = tvtool::ToolSettings();
+};
+
+// The window's part: set up each page's form copy, as the view does, build the page with its
+// controls (which makes the copies its inputs need), and say where it landed.
+class WalkOwner final : public tolvar::InterviewOwner, public tolvar::PageOwner {
+public:
+    WalkOwner(std::ostream& out, tolvar::ModuleSet& modules, tolvar::Ui& ui)
+        : out_(out), modules_(modules), templateContext_(modules) {
+        page_.SetUi(&ui);
+        page_.SetTemplateContext(&templateContext_);
+        page_.SetControlFactory(&controls_, this);
+    }
+    ~WalkOwner() { page_.Clear(); }
+    void SetEngine(tolvar::InterviewEngine* engine) { engine_ = engine; }
+
+    // InterviewOwner
+    bool CommitPage() override {
+        tolvar::CPageControls* controls = page_.Document().Controls();
+        return controls == nullptr || controls->ValidatePage();
+    }
+    void OpenFormCopy(const tolvar::FormPosition&, bool) override {}
+    void ShowQuestion(tolvar::ScriptQuestion& question) override {
+        if (engine_) engine_->SetUpFormRec(question, true, true);
+        out_ << "at " << question.Reference() << " form=" << FormText() << "\n";
+        LoadPage(question);
+    }
+    void InterviewEnded() override {
+        page_.Clear();
+        out_ << "end\n";
+    }
+    void OpenNavigationEntry(const tolvar::NavigationEntry& entry) override {
+        out_ << "at page " << entry.caption << "\n";
+    }
+    // There is no document to save; the return file given is only read.
+    bool SaveReturn() override { return true; }
+
+    // PageOwner
+    tolvar::FormCopy* MakeFirstCopy(tolvar::FormMgr& formMgr, int form) override {
+        for (int i = 1; engine_ && i <= modules_.GetModuleCount(); ++i) {
+            tolvar::TaxModule* module = modules_.GetModule(i);
+            if (module && module->GetFormMgr() == &formMgr) return engine_->CreateRootForm(i, form);
+        }
+        return nullptr;
+    }
+
+    // The input of the page shown that is bound to the field named by reference; null when none.
+    tolvar::CFormControl* ControlOf(const std::string& reference) {
+        tolvar::CPageControls* controls = page_.Document().Controls();
+        if (controls == nullptr) return nullptr;
+        const std::string form = tolvar::ToUpper1252(tolvar::Trim(reference.substr(0, reference.find('.'))));
+        tolvar::TaxModule* module = modules_.FindModule(form.substr(0, 2) == "US" ? "FEDERAL" : form.substr(0, 2));
+        tolvar::FormMgr* mgr = module ? module->GetFormMgr() : nullptr;
+        if (mgr == nullptr) return nullptr;
+        const tolvar::FormPosition& at = engine_->ViewPosition();
+        tolvar::FormCopy* current = at.form > 0 ? mgr->GetFormById(at.form, at.copy) : nullptr;
+        const tolvar::FieldBinding bound = tolvar::ResolveFieldReference(*mgr, current, reference);
+        if (bound.field == nullptr) return nullptr;
+        for (const auto& control : controls->Controls())
+            if (control->GetField() == bound.field && control->Window()) return control.get();
+        return nullptr;
+    }
+    tolvar::CPageControls* Controls() { return page_.Document().Controls(); }
+
+private:
+    void LoadPage(const tolvar::ScriptQuestion& question) {
+        const tolvar::FormPosition& at = engine_ ? engine_->ViewPosition() : tolvar::FormPosition{};
+        // A page without a form of its own binds its fields in the module of its script.
+        int number = at.module;
+        if (number == 0) number = modules_.GetModuleNumber(modules_.FindModule(tolvar::ModuleOfScript(question.script)));
+        if (number == 0) number = 1;
+        tolvar::TaxModule* module = modules_.GetModule(number);
+        tolvar::FormMgr* mgr = module ? module->GetFormMgr() : nullptr;
+        tolvar::FormCopy* copy = mgr && at.module == number && at.form > 0 ? mgr->GetFormById(at.form, at.copy) : nullptr;
+        page_.SetCurrentForm(mgr, copy);
+        page_.ShowText(question.text);
+    }
+
+    std::string FormText() const {
+        if (!engine_) return "none";
+        const tolvar::FormPosition& at = engine_->ViewPosition();
+        tolvar::TaxModule* module = modules_.GetModule(at.module);
+        tolvar::FormMgr* mgr = module ? module->GetFormMgr() : nullptr;
+        tolvar::FormCopy* copy = mgr ? mgr->GetFormById(at.form, at.copy) : nullptr;
+        if (!copy) return "none";
+        return mgr->GetFormName(at.form) + "," + std::to_string(copy->GetCopyOrdinal());
+    }
+
+    std::ostream& out_;
+    tolvar::ModuleSet& modules_;
+    WalkTemplateContext templateContext_;
+    tolvar::RecordingControlFactory controls_;
+    tolvar::CHTMLWnd page_;
+    tolvar::InterviewEngine* engine_ = nullptr;
 };
 
 struct PageButton {
@@ -241,6 +315,55 @@ bool PressButton(tolvar::InterviewEngine& engine, const std::string& label, std:
     return true;
 }
 
+// Types VALUE into the page's input bound to FIELD, then has the page take its entries, as a
+// user's Continue would before it moves. False, with the reason, when the page has no such
+// input or refuses what was typed.
+bool TypeIntoPage(WalkOwner& owner, WalkUi& ui, const std::string& fact, std::string& reason) {
+    const size_t equals = fact.find('=');
+    const std::string reference = tolvar::Trim(fact.substr(0, equals));
+    const std::string value = equals == std::string::npos ? std::string() : fact.substr(equals + 1);
+    tolvar::CFormControl* control = owner.ControlOf(reference);
+    auto* window = control ? tolvar::RecordingControlFactory::Of(control->Window()) : nullptr;
+    if (window == nullptr || !window->Enabled()) {
+        reason = "no input for " + reference + " on this page";
+        return false;
+    }
+    const tolvar::ControlKind kind = window->Spec().kind;
+    const bool on = !value.empty() && value != "0";
+    if (kind == tolvar::ControlKind::TaxEdit || window->TaxRules()) {
+        window->Focus();
+        tolvar::CTaxEdit* rules = window->TaxRules();
+        // The whole text is selected when the field is entered: what is typed replaces it.
+        rules->SetSelection(0, static_cast<int>(rules->Text().size()));
+        if (value.empty()) rules->Type('\x7f');
+        else rules->Type(value);
+    } else if (kind == tolvar::ControlKind::TaxCheckBox || kind == tolvar::ControlKind::CheckBox) {
+        if (window->IsChecked() != on) window->Click();
+    } else if (kind == tolvar::ControlKind::TaxRadioButton || kind == tolvar::ControlKind::RadioButton) {
+        if (on && !window->IsChecked()) window->Click();
+    } else if (kind == tolvar::ControlKind::TaxComboBox || kind == tolvar::ControlKind::DropDownList) {
+        const std::vector<std::string>& items = window->Items();
+        size_t i = 0;
+        while (i < items.size() && !tolvar::EqualsNoCase1252(tolvar::Trim(items[i]), tolvar::Trim(value))) ++i;
+        if (i == items.size()) {
+            reason = "no item '" + value + "' in the list of " + reference;
+            return false;
+        }
+        window->Focus();
+        window->Select(static_cast<int>(i));
+    } else {
+        window->Focus();
+        window->Type(value);
+    }
+    ui.lastMessage.clear();
+    tolvar::CPageControls* controls = owner.Controls();
+    if (controls && !controls->ValidatePage()) {
+        reason = ui.lastMessage.empty() ? "the page kept " + reference + " open" : Escape(ui.lastMessage);
+        return false;
+    }
+    return true;
+}
+
 struct Step {
     std::string verb;
     std::string argument;
@@ -278,11 +401,13 @@ int RunWalk(ToolContext& context, const std::vector<std::string>& args) {
         const std::string& verb = rest[i];
         if (verb == "continue" || verb == "back" || verb == "audits") {
             steps.push_back({verb, {}});
-        } else if (verb == "set" || verb == "step" || verb == "answer" || verb == "press") {
+        } else if (verb == "set" || verb == "type" || verb == "step" || verb == "answer" || verb == "press") {
             if (i + 1 >= rest.size()) return Fail(context, kExitUsage, verb + " needs a value\nusage:\n" + kUsage);
             const std::string& value = rest[++i];
             if (verb == "step" && (value.size() != 1 || value[0] < '1' || value[0] > '7'))
                 return Fail(context, kExitUsage, "step takes 1 to 7, not '" + value + "'");
+            if ((verb == "set" || verb == "type") && value.find('=') == std::string::npos)
+                return Fail(context, kExitUsage, verb + " takes FIELD=VALUE, not '" + value + "'");
             if (verb == "answer" && value != "yes" && value != "no")
                 return Fail(context, kExitUsage, "answer takes yes or no, not '" + value + "'");
             steps.push_back({verb, value});
@@ -308,7 +433,7 @@ int RunWalk(ToolContext& context, const std::vector<std::string>& args) {
 
     WalkUi ui(context.out);
     tolvar::MemSettings settings = tvtool::ToolSettings();  // the user's own settings are not the walk's to change
-    WalkOwner owner(context.out, modules);
+    WalkOwner owner(context.out, modules, ui);
     tolvar::InterviewEngine engine(modules, context.paths, ui, settings, owner);
     owner.SetEngine(&engine);
 
@@ -325,6 +450,12 @@ int RunWalk(ToolContext& context, const std::vector<std::string>& args) {
         } else if (step.verb == "press") {
             std::string error;
             if (!PressButton(engine, step.argument, error)) return Fail(context, kExitFailed, error);
+        } else if (step.verb == "type") {
+            std::string reason;
+            if (!TypeIntoPage(owner, ui, step.argument, reason)) {
+                context.out << "refused: " << reason << "\n";
+                return kExitFailed;
+            }
         } else if (step.verb == "answer") {
             ui.QueueAnswer(step.argument == "yes" ? tolvar::MsgAnswer::Yes : tolvar::MsgAnswer::No);
         } else {  // set
