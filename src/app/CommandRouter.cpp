@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "app/Commands.h"
+#include "interview/TaxViewHost.h"
 #include "platform/DebugTrace.h"
 #include "platform/Ui.h"
 
@@ -52,8 +53,7 @@ bool CommandRouter::IsChecked(int id) const {
 std::string CommandRouter::NotYetMessage(int id) {
     const CommandInfo* info = FindCommand(id);
     if (!info) return {};
-    return PlainCommandText(*info) + " is not available yet.\n\n" + FeatureName(info->feature) +
-           " comes in a later version of Tolvar 2003.";
+    return TaxViewHost::LaterMessage(PlainCommandText(*info), FeatureName(info->feature));
 }
 
 bool CommandRouter::Execute(int id) {

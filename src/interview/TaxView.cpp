@@ -204,7 +204,38 @@ void CTaxView::ShowReturn() {
 
 void CTaxView::Continue() {
     WaitCursor wait(ui_);
+    if (!CommitPage()) return;
+    OfferResidenceState();
     engine_->Continue();
+}
+
+void CTaxView::OfferResidenceState() {
+    FormMgr* federal = Federal();
+    Field* residence = federal ? federal->GetNamedField("OLState") : nullptr;
+    CPageControls* controls = Page().Document().Controls();
+    if (residence == nullptr || controls == nullptr) return;
+    bool onPage = false;
+    for (const auto& control : controls->Controls()) onPage = onPage || control->GetField() == residence;
+    if (!onPage) return;
+    for (int i = 1; i <= modules_.GetModuleCount(); ++i) {
+        TaxModule* module = modules_.GetModule(i);
+        if (module == nullptr || module->IsFederal() || module->IsActive()) continue;
+        const std::string& code = module->GetName();
+        if (federal->GetNamedInt("LivesIn" + code) == 0) continue;
+        if (std::find(statesOffered_.begin(), statesOffered_.end(), code) != statesOffered_.end()) continue;
+        statesOffered_.push_back(code);
+        FormMgr* state = module->GetFormMgr();
+        const std::string name = state ? state->GetModuleDescription() : code;
+        const std::string question = "You lived in " + name + " at the end of 2003, and the " + name +
+                                     " module is installed.\n\nAdd a " + name +
+                                     " return to this return now? Step 4 then prepares it.";
+        if (ui_.MessageBox(question, kCaption, MsgButtons::YesNo, MsgIcon::Question) != MsgAnswer::Yes) continue;
+        if (!module->SetModuleActive(true)) {
+            ui_.MessageBox("The " + name + " return could not be started.", kCaption, MsgButtons::Ok, MsgIcon::Stop);
+            continue;
+        }
+        host_.SetModified();
+    }
 }
 
 void CTaxView::Back() { engine_->Back(); }
@@ -306,6 +337,10 @@ void CTaxView::TakeButtonStates(const ScriptQuestion& q) {
     next.visible = HasItem(q.rhControls, "ID_CONTINUE") || HasItem(q.rhControls, "~ID_CONTINUE");
     next.enabled = !HasItem(q.rhControls, "~ID_CONTINUE");
     next.tooltip = mode_ == kInterviewMode ? kContinueInterviewTip : kContinueReviewTip;
+    // Back from the home page with nothing seen before it would only show the home page again.
+    TaxViewButton& back = buttons_[1];
+    const bool home = EqualsNoCase1252(q.Reference(), kStartScript);
+    back.enabled = !home || engine_->Navigation().Position() > 0;
 }
 
 void CTaxView::TakePanes(const ScriptQuestion& q) {
@@ -425,10 +460,28 @@ void CTaxView::RunPosted() {
 
 void CTaxView::FieldChanged(const FieldChange& change) {
     // An edit's text is stored when the edit is left; other controls have stored already.
-    if (!change.hasText) Changed();
+    if (change.hasText) return;
+    RefreshCalculated(change.control);
+    Changed();
 }
 
-void CTaxView::FieldCommitted(const FieldChange&) { Changed(); }
+void CTaxView::FieldCommitted(const FieldChange& change) {
+    RefreshCalculated(change.control);
+    Changed();
+}
+
+void CTaxView::RefreshCalculated(const CFormControl* except) {
+    // The module has recalculated: the page's boxes of calculated fields show the new figures.
+    // The control that stored the value, and any control being typed into, keep their text.
+    CPageControls* controls = Page().Document().Controls();
+    if (controls == nullptr) return;
+    for (const auto& control : controls->Controls()) {
+        Field* field = control->GetField();
+        if (field == nullptr || control.get() == except || !field->HasFlag(kFieldCalculated)) continue;
+        if (control->Window() && control->Window()->HasFocus()) continue;
+        control->ReadField();
+    }
+}
 
 void CTaxView::FieldFocused(const FieldFocus& focus) {
     if (focus.copy == nullptr) return;
@@ -483,6 +536,12 @@ int CTaxView::MaxTextLength(FormCopy& copy, Field& field) {
 
 void CTaxView::SetModified() { host_.SetModified(); }
 
+FormCopy* CTaxView::MakeFirstCopy(FormMgr& formMgr, int form) {
+    for (int i = 1; i <= modules_.GetModuleCount(); ++i)
+        if (ModuleFormMgr(i) == &formMgr) return engine_->CreateRootForm(i, form);
+    return nullptr;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Fields and modules
 
@@ -521,6 +580,15 @@ std::optional<FormPosition> CTaxView::FocusedField() const {
     return std::nullopt;
 }
 
+int CTaxView::PageShare() const {
+    const int share = settings_.GetInt("WINCOORDS", "PAGESPLIT", 450);
+    return share >= 100 && share <= 900 ? share : 450;
+}
+
+void CTaxView::SetPageShare(int thousandths) {
+    settings_.WriteInt("WINCOORDS", "PAGESPLIT", std::clamp(thousandths, 100, 900));
+}
+
 RefundIndicator CTaxView::Refund() const {
     RefundIndicator refund;
     FormMgr* federal = Federal();
@@ -533,13 +601,23 @@ RefundIndicator CTaxView::Refund() const {
 
 void CTaxView::LineItemDetails() {
     const std::optional<FormPosition> at = FocusedField();
-    if (!at) return;
-    TaxModule* module = modules_.GetModule(at->module);
+    TaxModule* module = at ? modules_.GetModule(at->module) : nullptr;
     FormMgr* mgr = module ? module->GetFormMgr() : nullptr;
     FormCopy* copy = mgr ? mgr->GetFormById(at->form, at->copy) : nullptr;
     Field* field = copy ? copy->GetField(at->field) : nullptr;
-    // Details add up to an amount; other fields take none.
-    if (field == nullptr || field->GetKind() != kFieldMoney) return;
+    // Details add up to an amount; other fields take none. The user is told why nothing opens.
+    if (field == nullptr) {
+        ui_.MessageBox(kDetailsNoField, kCaption, MsgButtons::Ok, MsgIcon::Information);
+        return;
+    }
+    if (field->GetKind() != kFieldMoney) {
+        std::string line = mgr->GetFieldDescription(at->form, at->field);
+        if (line.empty()) line = "This field";
+        else line = "\"" + line + "\"";
+        ui_.MessageBox(line + " is not a dollar amount.\n\n" + kDetailsNoField, kCaption, MsgButtons::Ok,
+                       MsgIcon::Information);
+        return;
+    }
     const std::optional<LineItemDetailsResult> result = host_.EditLineItemDetails(*mgr, *copy, *field);
     if (!result) return;
     if (result->overrideField && field->HasFlag(kFieldCalculated)) field->SetFlags(kFieldOverridden);

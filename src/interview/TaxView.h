@@ -103,6 +103,10 @@ public:
         "You should complete the State QnA step before filing your state return.\r\n"
         "\r\n\r\n Would you like to complete the State QnA step now?";
 
+    static constexpr const char* kDetailsNoField =
+        "Line item details add up to a dollar amount. Click in an amount field of this page first, "
+        "then choose Add Line Item Details.";
+
     CTaxView(ModuleSet& modules, AppPaths paths, Ui& ui, Settings& settings, TaxViewHost& host);
     ~CTaxView();
     CTaxView(const CTaxView&) = delete;
@@ -171,6 +175,10 @@ public:
     const std::string& HelpBook() const { return helpBook_; }
     const std::string& HelpTopic() const { return helpTopic_; }
     int BaseFontPoints() const { return baseFontPoints_; }
+    // The page's share of the height beside the side panes, in thousandths: the user's last
+    // split ("PAGESPLIT" of "WINCOORDS"), else 450.
+    int PageShare() const;
+    void SetPageShare(int thousandths);
     static constexpr const char* kPageBackground = "IDB_WHITE";
     // Where the keyboard focus goes after a page is shown; counts up with every page.
     enum class FocusTarget { Page, Step1 };
@@ -198,6 +206,7 @@ public:
     void MoveFocus(CFormControl& from, PageFocusMove move) override;
     int MaxTextLength(FormCopy& copy, Field& field) override;
     void SetModified() override;
+    FormCopy* MakeFirstCopy(FormMgr& formMgr, int form) override;
 
     // Whether the frame may close: a user's close first has the page take its entries.
     bool QueryClose(bool userClose);
@@ -226,6 +235,11 @@ private:
     void TakeHelpTopic(const ScriptQuestion& q);
     void LoadPage(const ScriptQuestion& q);
     void DeletePendingCopy();
+    // Reads the page's calculated fields into their controls again, but for except.
+    void RefreshCalculated(const CFormControl* except);
+    // Leaving a page that chose the state of residence: a state module that is here but not
+    // part of the return is offered (once per state and run); Yes switches it on.
+    void OfferResidenceState();
     void ResetButtons();
     void MakeButtons();
 
@@ -281,6 +295,7 @@ private:
     std::optional<FormPosition> pendingDeletion_;
     std::optional<FormPosition> focusedField_;
     bool jumpPosted_ = false;  // a jump of this click is on its way; its page command adds none
+    std::vector<std::string> statesOffered_;
 
     std::deque<std::function<void()>> posted_;
     bool runningPosted_ = false;

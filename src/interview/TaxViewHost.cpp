@@ -5,7 +5,10 @@
 namespace tolvar {
 
 std::string TaxViewHost::LaterMessage(const std::string& what, const std::string& feature) {
-    return what + " is not available yet.\n\n" + feature + " comes in a later version of Tolvar 2003.";
+    // "Reports come", "Printing comes": a feature named in the plural takes the plural verb.
+    const bool plural = feature.size() > 2 && feature.back() == 's' && feature[feature.size() - 2] != 's';
+    return what + " is not available yet.\n\n" + feature + (plural ? " come" : " comes") +
+           " in a later version of Tolvar 2003.";
 }
 
 void TaxViewHost::Later(const std::string& what, const std::string& feature) {

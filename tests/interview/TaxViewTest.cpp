@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -195,6 +196,91 @@ TEST_F(TaxViewTest, TypedAnswersReachTheFederalFields) {
     }
 }
 
+// A page's input whose form has no copy yet (the date of birth lives on a worksheet that a
+// later page sets up) gets its copy when the page shows: what is typed there is kept.
+TEST_F(TaxViewTest, AnInputWhoseFormHasNoCopyYetKeepsWhatIsTyped) {
+    view_->ShowReturn();
+    ASSERT_EQ(Copies("USW1040SUPP"), 0);
+    ASSERT_TRUE(view_->StartScript("IV_USInterview_Names"));
+    EXPECT_EQ(Copies("USW1040SUPP"), 1);
+    RecordingControlWindow* birth = EditOf("USW1040SUPP", "TPDOB");
+    ASSERT_NE(birth, nullptr);
+    birth->Focus();
+    birth->TaxRules()->Type("03141975");
+    view_->Continue();
+    EXPECT_EQ(Page(), "FilingStatus");
+    EXPECT_EQ(FieldOf("USW1040SUPP", "TPDOB")->GetText(), "03/14/1975");
+}
+
+// The boxes of calculated fields follow every recalculation while the page stays.
+TEST_F(TaxViewTest, CalculatedBoxesShowTheNewFiguresAtOnce) {
+    view_->ShowReturn();
+    ASSERT_TRUE(view_->StartScript("IV_USInterview_Calculators"));
+    RecordingControlWindow* income = EditOf("USWTaxCalc", "TAXABLEINC");
+    RecordingControlWindow* tax = nullptr;
+    RecordingControlWindow* status = nullptr;
+    for (RecordingControlWindow* window : controls_.Windows()) {
+        if (window->Spec().field == FieldOf("USWTaxCalc", "TAX")) tax = window;
+        if (window->Spec().field == FieldOf("USWTaxCalc", "STATUS")) status = window;
+    }
+    ASSERT_TRUE(income && tax && status);
+    status->Select(0);  // Single
+    income->Focus();
+    income->TaxRules()->Type("40000");
+    status->Focus();  // leaving the edit stores the income; the module works out the tax
+    const std::string figure = FieldOf("USWTaxCalc", "TAX")->GetText();
+    ASSERT_FALSE(figure.empty());
+    // 2003 Tax Table, Single, 40,000-40,050: taxed at the midpoint 40,025 by the Schedule X
+    // rates: 700 + 3,210 + 25% of 11,625 = 6,816.25, the table's 6,816.
+    EXPECT_NE(figure.find("6,816"), std::string::npos) << figure;
+    EXPECT_NE(tax->Text().find("6,816"), std::string::npos) << tax->Text();
+}
+
+// Back on the first page shown has nowhere to go; once another page was seen it has.
+TEST_F(TaxViewTest, BackIsOffOnlyOnTheFirstHomePage) {
+    view_->ShowReturn();
+    EXPECT_FALSE(view_->Button(CTaxView::kBackId)->enabled);
+    view_->RunStep(1);
+    EXPECT_TRUE(view_->Button(CTaxView::kBackId)->enabled);
+}
+
+// Add Line Item Details says why it cannot open instead of doing nothing.
+TEST_F(TaxViewTest, DetailsOnAPageWithoutAnAmountSayWhy) {
+    view_->ShowReturn();
+    ASSERT_TRUE(view_->StartScript("IV_USInterview_Names"));
+    RecordingControlWindow* name = EditOf("USF1040", "FNAME");
+    ASSERT_NE(name, nullptr);
+    name->Focus();
+    view_->OnCommand(CTaxView::kDetailsId);
+    ASSERT_EQ(ui_.Messages().size(), 1u);
+    EXPECT_NE(ui_.Messages()[0].find(" is not a dollar amount."), std::string::npos) << ui_.Messages()[0];
+    EXPECT_NE(ui_.Messages()[0].find(CTaxView::kDetailsNoField), std::string::npos);
+}
+
+// Choosing a state of residence whose module is installed offers its return, once.
+TEST_F(TaxViewTest, ChoosingAResidenceStateOffersItsReturn) {
+    TaxModule* california = modules_.FindModule("CA");
+    if (california == nullptr) GTEST_SKIP() << "the California module is not built";
+    ASSERT_FALSE(california->IsActive());
+    view_->ShowReturn();
+    ASSERT_TRUE(view_->StartScript("IV_USInterview_Residence"));
+    RecordingControlWindow* state = nullptr;
+    for (RecordingControlWindow* window : controls_.Windows())
+        if (window->Spec().field == FieldOf("USW1040SUPP", "RESSTATE")) state = window;
+    ASSERT_NE(state, nullptr);
+    const std::vector<std::string>& items = state->Items();
+    const auto ca = std::find(items.begin(), items.end(), "CA");
+    ASSERT_NE(ca, items.end());
+    state->Focus();
+    state->Select(static_cast<int>(ca - items.begin()));
+    ui_.QueueAnswer(MsgAnswer::Yes);
+    view_->Continue();
+    ASSERT_EQ(ui_.Messages().size(), 1u);
+    EXPECT_NE(ui_.Messages()[0].find("California"), std::string::npos) << ui_.Messages()[0];
+    EXPECT_TRUE(california->IsActive());
+    EXPECT_EQ(Page(), "DepIntro");
+}
+
 TEST_F(TaxViewTest, APageThatRefusesItsEntriesStaysOnContinue) {
     view_->ShowReturn();
     ASSERT_TRUE(view_->StartScript("IV_USInterview_OtherIncome"));
@@ -222,6 +308,7 @@ TEST_F(TaxViewTest, DetailsAndClearingAFlagWorkOnTheFocusedField) {
     view_->OnCommand(CTaxView::kDetailsId);
     ASSERT_EQ(ui_.Messages().size(), 1u);
     EXPECT_EQ(ui_.Messages()[0], TaxViewHost::LaterMessage("Add Line Item Details", "Line item details"));
+    EXPECT_NE(ui_.Messages()[0].find("Line item details come in a later version"), std::string::npos);
 
     host_.details = LineItemDetailsResult{12300, false};
     view_->OnCommand(CTaxView::kDetailsId);
@@ -356,7 +443,7 @@ TEST_F(TaxViewTest, CommandsOfLaterVersionsSaySoPlainly) {
         view_->RunPageCommand(name, "");
         ASSERT_EQ(ui_.Messages().size(), 1u);
         EXPECT_NE(ui_.Messages()[0].find(" is not available yet.\n\n"), std::string::npos);
-        EXPECT_NE(ui_.Messages()[0].find(" comes in a later version of Tolvar 2003."), std::string::npos);
+        EXPECT_NE(ui_.Messages()[0].find(" in a later version of Tolvar 2003."), std::string::npos);
         EXPECT_EQ(Page(), "Step1");
     }
     // Those with a print or an import before moving on say so, then continue.
