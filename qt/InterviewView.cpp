@@ -1,8 +1,11 @@
 #include "InterviewView.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTimer>
@@ -10,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "Bitmaps.h"
+#include "DibButton.h"
 #include "FormControlWidgets.h"
 #include "HtmlWindow.h"
 #include "QtUi.h"
@@ -169,6 +173,38 @@ InterviewView::InterviewView(tolvar::CTaxView& view, tolvar::Ui& ui, QWidget* pa
     view_.SetWindow(this);
     view_.SetControlFactory(controls_.get());
     view_.SetPageWindow(&page_->Page());
+
+    // Keys for the two moves, as desktop programs have them: Alt+Right (or Ctrl+Enter) goes on,
+    // Alt+Left goes back. They act only when the button is there and enabled.
+    auto addKey = [this](const QKeySequence& keys, int id) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, id] {
+            QToolButton* button = ButtonFor(id);
+            if (button == nullptr || !button->isVisible() || !button->isEnabled()) return;
+            // The field being typed into is left first, so its text is stored as on a click.
+            button->setFocus(Qt::ShortcutFocusReason);
+            Clicked(id);
+        });
+    };
+    addKey(QKeySequence(Qt::ALT | Qt::Key_Right), tolvar::CTaxView::kContinueId);
+    addKey(QKeySequence(Qt::CTRL | Qt::Key_Return), tolvar::CTaxView::kContinueId);
+    addKey(QKeySequence(Qt::CTRL | Qt::Key_Enter), tolvar::CTaxView::kContinueId);
+    addKey(QKeySequence(Qt::ALT | Qt::Key_Left), tolvar::CTaxView::kBackId);
+
+    // A field that takes the focus (Tab, a click, a page's first field) is scrolled into view.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now == nullptr || now->parentWidget() != page_->viewport()) return;
+        const tolvar::HtmlPoint scroll = page_->Page().ScrollPosition();
+        const QRect r = now->geometry();
+        page_->Page().EnsureVisible(tolvar::HtmlRect{r.left() + scroll.x - 4, r.top() + scroll.y - 4,
+                                                     r.right() + 1 + scroll.x + 4, r.bottom() + 1 + scroll.y + 4});
+    });
+    connect(splitter_, &QSplitter::splitterMoved, this, [this] {
+        const QList<int> sizes = splitter_->sizes();
+        const int total = sizes.size() == 2 ? sizes[0] + sizes[1] : 0;
+        if (total > 0 && side_->isVisible()) view_.SetPageShare(sizes[0] * 1000 / total);
+    });
     Refresh();
 }
 
@@ -267,10 +303,12 @@ void InterviewView::ShowSideArea(bool show) {
     if (show == sideShown_) return;
     sideShown_ = show;
     side_->setVisible(show);
-    // Turned on, the page keeps 45 % of the height and the panes take the rest.
+    // Turned on, the page keeps its share of the height (the user's, else 45 %) and the panes
+    // take the rest.
     if (show) {
         const int height = std::max(splitter_->height(), 200);
-        splitter_->setSizes({height * 45 / 100, height - height * 45 / 100});
+        const int page = height * view_.PageShare() / 1000;
+        splitter_->setSizes({page, height - page});
     }
 }
 
@@ -280,5 +318,20 @@ void InterviewView::ApplyFocus() {
         return;
     }
     tolvar::CPageControls* controls = page_->Page().Document().Controls();
-    if (controls == nullptr || !controls->FocusInitial()) page_->setFocus(Qt::OtherFocusReason);
+    if (controls != nullptr && controls->FocusInitial()) return;
+    // The page's first input takes the focus; a page without one gives it to Continue, so that
+    // Enter or Space goes on.
+    if (controls != nullptr) {
+        for (const auto& control : controls->Controls()) {
+            QWidget* widget = QtControlFactory::WidgetOf(control->Window());
+            if (widget == nullptr || !widget->isEnabled() || widget->isHidden()) continue;
+            if (!(widget->focusPolicy() & Qt::TabFocus)) continue;
+            if (dynamic_cast<CTaxPushButton*>(widget) || dynamic_cast<QPushButton*>(widget)) continue;
+            widget->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+    QToolButton* next = ButtonFor(tolvar::CTaxView::kContinueId);
+    if (next != nullptr && next->isVisible() && next->isEnabled()) next->setFocus(Qt::OtherFocusReason);
+    else page_->setFocus(Qt::OtherFocusReason);
 }

@@ -1,13 +1,19 @@
 #include "MainWindow.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QFontMetrics>
+#include <QClipboard>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QSessionManager>
 #include <QStatusBar>
@@ -19,6 +25,7 @@
 #include "Bitmaps.h"
 #include "QtUi.h"
 #include "ReturnPlaceholder.h"
+#include "TaxLineEdit.h"
 #include "app/AppSettings.h"
 #include "app/CommandRouter.h"
 #include "app/Commands.h"
@@ -77,6 +84,11 @@ MainWindow::MainWindow(tolvar::CTaxApp& app, QtUi& ui, QWidget* parent)
         RefreshFromCore();
     });
     connect(qApp, &QGuiApplication::commitDataRequest, this, &MainWindow::OnCommitDataRequest);
+    lastInput_.start();
+    qApp->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && !qobject_cast<QMenu*>(now) && !qobject_cast<QMenuBar*>(now)) focusField_ = now;
+    });
 
     frame_.SetHost(this);
     app_.Modules().SetMainWindow(this);
@@ -105,9 +117,16 @@ void MainWindow::ShowAsStartupSays() {
     const tolvar::FrameSize minimum = app_.MinTrackSize();
     const tolvar::FrameRect rect = app_.InitialFrameRect();
     setMinimumSize(minimum.width, minimum.height);
-    setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
+    // The core's rectangle counts from the work area's top left, where the frame (title bar
+    // included) begins: the window is sized by its client area and placed by its frame.
+    const QRect work = WorkArea();
+    resize(rect.Width(), rect.Height());
+    move(work.left() + rect.left, work.top() + rect.top);
     if (app_.StartsMaximized()) showMaximized();
     else show();
+    // The window manager's real frame may be larger than the style's title bar: once it is
+    // known, the whole frame is brought onto the work area.
+    QTimer::singleShot(0, this, [this] { KeepOnScreen(); });
     RefreshFromCore();
 }
 
@@ -217,6 +236,8 @@ void MainWindow::RefreshActions() {
         action->setEnabled(router.IsEnabled(id));
         if (action->isCheckable()) action->setChecked(router.IsChecked(id));
     }
+    for (int id : {tolvar::cmd::kEditCut, tolvar::cmd::kEditCopy, tolvar::cmd::kEditPaste})
+        if (QAction* action = ActionFor(id)) action->setEnabled(ClipboardCommandEnabled(id));
     const std::vector<std::string> files = app_.GetSettings().RecentFiles();
     for (size_t i = 0; i < recentActions_.size(); ++i) {
         const bool present = i < files.size();
@@ -247,8 +268,49 @@ void MainWindow::RefreshFromCore() {
     }
 }
 
+namespace {
+
+// The editable text of a widget: a line edit (the tax edits too), an editable combo box's edit,
+// or a text area.
+QLineEdit* LineEditOf(QWidget* widget) {
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) return edit;
+    if (auto* combo = qobject_cast<QComboBox*>(widget)) return combo->isEditable() ? combo->lineEdit() : nullptr;
+    return nullptr;
+}
+
+}  // namespace
+
+bool MainWindow::RunClipboardCommand(int id) {
+    if (id != tolvar::cmd::kEditCut && id != tolvar::cmd::kEditCopy && id != tolvar::cmd::kEditPaste) return false;
+    QWidget* field = focusField_.data();
+    if (QLineEdit* edit = LineEditOf(field)) {
+        edit->setFocus(Qt::OtherFocusReason);
+        if (id == tolvar::cmd::kEditCut) edit->cut();
+        else if (id == tolvar::cmd::kEditCopy) edit->copy();
+        else edit->paste();
+    } else if (auto* area = qobject_cast<QPlainTextEdit*>(field)) {
+        area->setFocus(Qt::OtherFocusReason);
+        if (id == tolvar::cmd::kEditCut) area->cut();
+        else if (id == tolvar::cmd::kEditCopy) area->copy();
+        else area->paste();
+    }
+    return true;
+}
+
+bool MainWindow::ClipboardCommandEnabled(int id) const {
+    QWidget* field = focusField_.data();
+    const QLineEdit* edit = LineEditOf(field);
+    const auto* area = qobject_cast<const QPlainTextEdit*>(field);
+    if (edit == nullptr && area == nullptr) return false;
+    const bool readOnly = edit ? edit->isReadOnly() : area->isReadOnly();
+    const bool selection = edit ? edit->hasSelectedText() : area->textCursor().hasSelection();
+    if (id == tolvar::cmd::kEditPaste) return !readOnly && !QGuiApplication::clipboard()->text().isEmpty();
+    if (id == tolvar::cmd::kEditCut) return !readOnly && selection && (!edit || edit->echoMode() == QLineEdit::Normal);
+    return selection && (!edit || edit->echoMode() == QLineEdit::Normal);
+}
+
 void MainWindow::RunCommand(int id) {
-    app_.Commands().Execute(id);
+    if (!RunClipboardCommand(id)) app_.Commands().Execute(id);
     RefreshFromCore();
 }
 
@@ -267,12 +329,56 @@ bool MainWindow::IsMinimized() const { return isMinimized(); }
 
 bool MainWindow::IsVisible() const { return isVisible(); }
 
+QRect MainWindow::WorkArea() const {
+    const QScreen* where = screen() ? screen() : QGuiApplication::primaryScreen();
+    return where ? where->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+void MainWindow::KeepOnScreen() {
+    if (isMaximized() || isMinimized() || !isVisible()) return;
+    const QRect work = WorkArea();
+    const QRect frame = frameGeometry();
+    const QSize decoration = frame.size() - size();
+    // A frame taller or wider than the work area gives up client size, down to the minimum.
+    const QSize most(std::max(work.width() - decoration.width(), 200), std::max(work.height() - decoration.height(), 200));
+    if (minimumWidth() > most.width() || minimumHeight() > most.height())
+        setMinimumSize(std::min(minimumWidth(), most.width()), std::min(minimumHeight(), most.height()));
+    if (width() > most.width() || height() > most.height())
+        resize(std::min(width(), most.width()), std::min(height(), most.height()));
+    const QRect now = frameGeometry();
+    const int left = std::clamp(now.left(), work.left(), std::max(work.left(), work.right() + 1 - now.width()));
+    const int top = std::clamp(now.top(), work.top(), std::max(work.top(), work.bottom() + 1 - now.height()));
+    if (left != now.left() || top != now.top()) move(left, top);
+}
+
 tolvar::FrameRect MainWindow::WindowRect() const {
-    const QRect r = geometry();
-    return tolvar::FrameRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+    // Placed by the frame, sized by the client area, counted from the work area's top left.
+    const QRect work = WorkArea();
+    const QRect frame = frameGeometry();
+    const int left = frame.left() - work.left();
+    const int top = frame.top() - work.top();
+    return tolvar::FrameRect{left, top, left + width(), top + height()};
 }
 
 void MainWindow::CloseWindow() { close(); }
+
+int MainWindow::IdleMilliseconds() const {
+    return static_cast<int>(std::min<qint64>(lastInput_.elapsed(), 1 << 30));
+}
+
+bool MainWindow::EntryOpen() const {
+    QWidget* focused = QApplication::focusWidget();
+    if (auto* tax = qobject_cast<TaxLineEdit*>(focused)) return tax->Rules().IsModified();
+    if (auto* edit = qobject_cast<QLineEdit*>(focused)) return edit->isModified();
+    return false;
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress || type == QEvent::MouseButtonPress || type == QEvent::ShortcutOverride)
+        lastInput_.restart();
+    return QMainWindow::eventFilter(watched, event);
+}
 
 std::optional<tolvar::Rgb> MainWindow::ChooseColor(tolvar::Rgb initial) {
     const QColor chosen =

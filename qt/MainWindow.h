@@ -5,7 +5,9 @@
 // central area holds the interview view or the forms view once they exist; until then a
 // placeholder names the open return.
 
+#include <QElapsedTimer>
 #include <QMainWindow>
+#include <QPointer>
 
 #include <map>
 #include <optional>
@@ -67,9 +69,13 @@ public:
     tolvar::FrameRect WindowRect() const override;
     void CloseWindow() override;
     std::optional<tolvar::Rgb> ChooseColor(tolvar::Rgb initial) override;
+    int IdleMilliseconds() const override;
+    bool EntryOpen() const override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Notes the time of every key and mouse press in the program (auto-save waits for a pause).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QAction* MakeAction(int id);
@@ -80,6 +86,12 @@ private:
     void BuildStatusBar();
     void RefreshActions();
     void OnCommitDataRequest(QSessionManager& manager);
+    QRect WorkArea() const;
+    void KeepOnScreen();
+    // Cut, Copy and Paste act on the text field that has (or last had) the keyboard focus; true
+    // when the command was one of them.
+    bool RunClipboardCommand(int id);
+    bool ClipboardCommandEnabled(int id) const;
 
     tolvar::CTaxApp& app_;
     tolvar::CMainFrame& frame_;
@@ -92,4 +104,6 @@ private:
     QTimer* timer_ = nullptr;
     ReturnPlaceholder* placeholder_ = nullptr;
     bool closing_ = false;
+    QElapsedTimer lastInput_;
+    QPointer<QWidget> focusField_;  // the last focused widget outside the menus
 };

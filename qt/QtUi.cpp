@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -54,6 +56,28 @@ QMessageBox::Icon IconOf(MsgIcon icon) {
     return QMessageBox::NoIcon;
 }
 
+// A message box that pops up while the user types must not take the typed letters as answers:
+// plain letters and digits never press a button (Alt with the underlined letter does), and for
+// a moment after the box appears no key does, so keys already on their way go nowhere.
+class TypingGuard final : public QObject {
+public:
+    explicit TypingGuard(QObject* parent) : QObject(parent) { shown_.start(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (shown_.elapsed() < kSettleMs) return true;
+        const bool modified = key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier);
+        if (!modified && !key->text().isEmpty() && key->text().at(0).isLetterOrNumber()) return true;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    static constexpr qint64 kSettleMs = 600;
+    QElapsedTimer shown_;
+};
+
 }  // namespace
 
 QString QtUi::ToQt(const std::string& text) {
@@ -81,6 +105,9 @@ MsgAnswer QtUi::MessageBox(const std::string& text, const std::string& caption, 
     for (const ButtonKind& kind : kinds) hasCancel = hasCancel || kind.qt == QMessageBox::Cancel;
     if (hasCancel) box.setEscapeButton(QMessageBox::Cancel);
     else if (kinds.size() == 1) box.setEscapeButton(kinds.front().qt);
+    auto* guard = new TypingGuard(&box);
+    box.installEventFilter(guard);
+    for (QAbstractButton* button : box.buttons()) button->installEventFilter(guard);
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
     for (const ButtonKind& kind : kinds)
@@ -111,6 +138,7 @@ std::optional<std::string> QtUi::FileDialog(const tolvar::FileDialogRequest& req
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (!request.defaultExtension.empty()) dialog.setDefaultSuffix(ToQt(request.defaultExtension));
     if (!request.initialName.empty()) dialog.selectFile(ToQt(request.initialName));
+    if (!request.acceptLabel.empty()) dialog.setLabelText(QFileDialog::Accept, ToQt(request.acceptLabel));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return PathFromQt(dialog.selectedFiles().front());
 }
@@ -147,7 +175,16 @@ std::optional<tolvar::Ui::NewPassword> QtUi::PromptNewPassword(const std::string
     form->addRow("&New password:", password);
     form->addRow("&Confirm password:", confirmation);
     layout->addLayout(form);
+    // Said plainly: the password gates opening the return in the program, nothing more.
+    auto* note = new QLabel("The password keeps others from opening this return in Tolvar. It does not encipher "
+                            "the file: the return's records stay readable to other programs, so keep the file in "
+                            "a folder only you can open.",
+                            &dialog);
+    note->setObjectName("PasswordNote");
+    note->setWordWrap(true);
+    layout->addWidget(note);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText("Set &Password");
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);

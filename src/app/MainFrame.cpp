@@ -22,7 +22,9 @@ FrameRect CMainFrame::DefaultRect(const ScreenInfo& screen) {
 }
 
 FrameSize CMainFrame::MinTrackSize(const ScreenInfo& screen) {
-    return FrameSize{DefaultRect(screen).Width(), screen.fullHeight};
+    // The default width, and a height that an 800 by 600 screen holds: never the whole height,
+    // which would leave the frame no room for its own title bar.
+    return FrameSize{DefaultRect(screen).Width(), std::min(screen.fullHeight, kMinFrameHeight)};
 }
 
 FrameRect CMainFrame::EnlargeToMinimum(FrameRect rect, FrameSize minimum) {
@@ -31,9 +33,17 @@ FrameRect CMainFrame::EnlargeToMinimum(FrameRect rect, FrameSize minimum) {
     return rect;
 }
 
+FrameRect CMainFrame::FitToScreen(FrameRect rect, const ScreenInfo& screen) {
+    const int width = std::min(rect.Width(), screen.fullWidth);
+    const int height = std::min(rect.Height(), screen.fullHeight);
+    const int left = std::clamp(rect.left, 0, screen.fullWidth - width);
+    const int top = std::clamp(rect.top, 0, screen.fullHeight - height);
+    return FrameRect{left, top, left + width, top + height};
+}
+
 FrameRect CMainFrame::InitialRect(const ScreenInfo& screen) const {
     FrameRect rect = settings_.WinCoords().value_or(DefaultRect(screen));
-    return EnlargeToMinimum(rect, MinTrackSize(screen));
+    return FitToScreen(EnlargeToMinimum(rect, MinTrackSize(screen)), screen);
 }
 
 void CMainFrame::StartTimer(int milliseconds) {
@@ -51,19 +61,43 @@ void CMainFrame::OnCreate() {
     StartTimer(kAutoSavePeriodMs);
 }
 
+bool CMainFrame::UserBusy() const {
+    return host_ && (host_->IdleMilliseconds() < kAutoSaveQuietMs || host_->EntryOpen());
+}
+
 void CMainFrame::AutoSaveNow() {
     if (!settings_.AutoSave() || !host_ || !doc_ || !doc_->IsModified()) return;
-    if (doc_->IsUntitled())
+    if (doc_->IsUntitled()) {
+        // Cancelled once: the user chose not to name the return now; asking every three
+        // minutes would only interrupt the work.
+        if (untitledDeclined_) return;
         ui_.MessageBox(kUntitledAutoSaveMessage, kCaption, MsgButtons::Ok, MsgIcon::Information);
+    }
     // The ordinary Save command: an untitled return is asked for its name there.
     commands_.Execute(cmd::kFileSave);
+    if (doc_->IsUntitled()) untitledDeclined_ = true;
 }
 
 void CMainFrame::OnAutoSaveTick() {
     // A tick that arrives from inside a dialog (of a command, of a save, of this very tick)
     // waits for the next one: the document is in the middle of something.
     if (inTick_ || !doc_ || commands_.Busy() || (autoSaveAllowed_ && !*autoSaveAllowed_)) return;
+    // Whatever the tick may show (the question, the untitled return's name) must not catch keys
+    // meant for a field, nor pop up over text the user has not finished: it waits for a pause.
+    const bool wouldAsk = !autoSaveAsked_ ? settings_.AutoSave()
+                                          : settings_.AutoSave() && doc_->IsModified() && doc_->IsUntitled() &&
+                                                !untitledDeclined_;
+    if (wouldAsk && UserBusy()) {
+        StartTimer(kAutoSaveQuietMs);
+        return;
+    }
+    if (autoSaveAsked_ && host_ && host_->IdleMilliseconds() < kAutoSaveQuietMs) {
+        // Even a silent save waits for a pause in the typing.
+        StartTimer(kAutoSaveQuietMs);
+        return;
+    }
     inTick_ = true;
+    if (timerPeriod_ != kAutoSavePeriodMs && autoSaveAsked_) StartTimer(kAutoSavePeriodMs);
     if (autoSaveAsked_) {
         AutoSaveNow();
     } else if (settings_.AutoSave()) {
@@ -96,6 +130,8 @@ void CMainFrame::OnDestroy() { StopTimer(); }
 std::string CMainFrame::WindowTitle() const {
     std::string title = doc_ ? doc_->GetTitle() : std::string();
     if (title.empty()) title = CTaxDoc::kUntitled;
+    // A changed return that is not saved yet says so.
+    if (doc_ && doc_->IsModified()) title += " *";
     return std::string(kCaption) + " - " + title;
 }
 

@@ -47,6 +47,10 @@ public:
     // Closes the window the way the user would, so that QueryClose is asked.
     virtual void CloseWindow() = 0;
     virtual std::optional<Rgb> ChooseColor(Rgb initial) = 0;
+    // Milliseconds since the user last pressed a key or a mouse button in the program.
+    virtual int IdleMilliseconds() const { return 1 << 30; }
+    // A field's edit holds text the user typed that is not stored yet.
+    virtual bool EntryOpen() const { return false; }
 };
 
 // The view the frame hosts (the interview view or the forms view).
@@ -61,6 +65,9 @@ class CMainFrame {
 public:
     static constexpr int kAutoSavePeriodMs = 180000;
     static constexpr int kAutoSaveRetryMs = 10000;
+    // A tick that would ask something waits until the user has not typed for this long, and
+    // then looks again after as long.
+    static constexpr int kAutoSaveQuietMs = 4000;
     static constexpr const char* kCaption = "Tolvar 2003";
     static constexpr const char* kUntitledAutoSaveMessage =
         "AutoSave is turned on.\n\nHowever, the currently open return has not been given a filename. In the "
@@ -80,11 +87,16 @@ public:
     // Six logical inches plus 120 pixels wide (at most the screen), the full height, centred
     // horizontally at the top.
     static FrameRect DefaultRect(const ScreenInfo& screen);
-    // The frame never gets smaller than the default width and the full height.
+    // The frame never gets narrower than the default width nor lower than kMinFrameHeight (or
+    // the screen, when that is lower).
+    static constexpr int kMinFrameHeight = 540;
     static FrameSize MinTrackSize(const ScreenInfo& screen);
     static FrameRect EnlargeToMinimum(FrameRect rect, FrameSize minimum);
+    // Moved (and cut down when larger) so that it lies wholly on the screen's work area.
+    static FrameRect FitToScreen(FrameRect rect, const ScreenInfo& screen);
     // The rectangle to show the frame in: "WINCOORDS" when saved, else the default, then
-    // enlarged to the minimum tracking size.
+    // enlarged to the minimum tracking size and fitted to the screen. Coordinates count from
+    // the top left of the screen's work area, the top being where the frame's title bar begins.
     FrameRect InitialRect(const ScreenInfo& screen) const;
 
     void SetHost(FrameHost* host) { host_ = host; }
@@ -133,12 +145,16 @@ public:
     void RegisterCommands();
 
     bool AutoSaveAsked() const { return autoSaveAsked_; }
+    // The user cancelled the name asked for the untitled return: auto-save asks no more this run.
+    bool UntitledSaveDeclined() const { return untitledDeclined_; }
     int TimerPeriod() const { return timerPeriod_; }  // 0 while stopped
 
 private:
     void StartTimer(int milliseconds);
     void StopTimer();
     void AutoSaveNow();
+    // Whether a box popping up now would meet the user's typing.
+    bool UserBusy() const;
 
     AppSettings& settings_;
     Ui& ui_;
@@ -150,6 +166,7 @@ private:
 
     bool inTick_ = false;
     bool autoSaveAsked_ = false;
+    bool untitledDeclined_ = false;
     int timerPeriod_ = 0;
     bool toolbarsVisible_ = true;
     bool statusBarVisible_ = false;

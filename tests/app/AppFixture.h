@@ -43,11 +43,15 @@ public:
         offeredColor = initial;
         return chosenColor;
     }
+    int IdleMilliseconds() const override { return idle; }
+    bool EntryOpen() const override { return entryOpen; }
 
     bool active = true;
     bool minimized = false;
     bool visible = true;
     FrameRect rect{40, 0, 760, 740};
+    int idle = 60000;
+    bool entryOpen = false;
     std::vector<int> starts;
     int stops = 0;
     int closes = 0;

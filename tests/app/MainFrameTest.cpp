@@ -1,6 +1,7 @@
 // The main frame's rules: placement on the screen, the auto-save timer and its one-time
 // question, and whether the program may close.
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -36,11 +37,12 @@ TEST(FramePlacementTest, DefaultRectangleAndMinimumSize) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.screen.fullWidth) + " at " + std::to_string(c.screen.logicalDpiX) + " dpi");
         EXPECT_EQ(CMainFrame::DefaultRect(c.screen), c.rect);
-        EXPECT_EQ(CMainFrame::MinTrackSize(c.screen), (FrameSize{c.rect.Width(), c.screen.fullHeight}));
+        EXPECT_EQ(CMainFrame::MinTrackSize(c.screen),
+                  (FrameSize{c.rect.Width(), std::min(c.screen.fullHeight, CMainFrame::kMinFrameHeight)}));
     }
 }
 
-TEST(FramePlacementTest, SavedRectangleReplacesTheDefaultAndIsEnlargedToTheMinimum) {
+TEST(FramePlacementTest, SavedRectangleReplacesTheDefaultIsEnlargedToTheMinimumAndFitsTheScreen) {
     const ScreenInfo screen{1024, 768, 96};
     struct Case {
         const char* what;
@@ -48,8 +50,12 @@ TEST(FramePlacementTest, SavedRectangleReplacesTheDefaultAndIsEnlargedToTheMinim
         FrameRect expected;
     } cases[] = {
         {"none saved", {}, {164, 0, 860, 768}},
-        {"large enough", {{"LPOS", 10}, {"TPOS", 0}, {"RPOS", 900}, {"BPOS", 800}}, {10, 0, 900, 800}},
-        {"too small", {{"LPOS", 50}, {"TPOS", 20}, {"RPOS", 350}, {"BPOS", 220}}, {50, 20, 746, 788}},
+        {"large enough", {{"LPOS", 10}, {"TPOS", 0}, {"RPOS", 900}, {"BPOS", 700}}, {10, 0, 900, 700}},
+        {"800 by 600", {{"LPOS", 10}, {"TPOS", 10}, {"RPOS", 810}, {"BPOS", 610}}, {10, 10, 810, 610}},
+        {"too small", {{"LPOS", 50}, {"TPOS", 20}, {"RPOS", 350}, {"BPOS", 220}}, {50, 20, 746, 560}},
+        {"taller than the screen", {{"LPOS", 10}, {"TPOS", 0}, {"RPOS", 900}, {"BPOS", 900}}, {10, 0, 900, 768}},
+        {"above and left of the screen", {{"LPOS", -40}, {"TPOS", -30}, {"RPOS", 760}, {"BPOS", 670}}, {0, 0, 800, 700}},
+        {"below the screen", {{"LPOS", 300}, {"TPOS", 500}, {"RPOS", 1100}, {"BPOS", 1100}}, {224, 168, 1024, 768}},
         {"one value missing", {{"LPOS", 10}, {"TPOS", 0}, {"RPOS", 900}}, {164, 0, 860, 768}},
         {"not a rectangle", {{"LPOS", 500}, {"TPOS", 0}, {"RPOS", 100}, {"BPOS", 800}}, {164, 0, 860, 768}},
     };
@@ -139,6 +145,39 @@ TEST_F(AutoSaveTest, UntitledReturnIsExplainedThenSavedAs) {
     EXPECT_TRUE(fs::exists(target));
     EXPECT_EQ(Doc().GetTitle(), "mine.ta3");
     EXPECT_FALSE(Doc().IsModified());
+}
+
+// The question and the untitled return's name never pop up into the user's typing: a "y" typed
+// into a name would answer them. They wait for a pause, and a cancelled name is not asked again.
+TEST_F(AutoSaveTest, AskingWaitsForAPauseInTheTypingAndACancelledNameIsNotAskedAgain) {
+    StartFrame(false);
+    struct Row {
+        const char* what;
+        int idle;
+        bool entryOpen;
+    } busy[] = {{"typing", 500, false}, {"a field holds unsaved text", 60000, true}};
+    for (const Row& row : busy) {
+        SCOPED_TRACE(row.what);
+        host_.idle = row.idle;
+        host_.entryOpen = row.entryOpen;
+        host_.starts.clear();
+        Frame().OnAutoSaveTick();
+        EXPECT_TRUE(ui_.Records().empty());
+        EXPECT_EQ(host_.starts, std::vector<int>{CMainFrame::kAutoSaveQuietMs});
+    }
+    host_.idle = 60000;
+    host_.entryOpen = false;
+    Doc().SetModified(true);
+    ui_.QueueAnswer(MsgAnswer::Yes);  // the question
+    ui_.QueueAnswer(MsgAnswer::Ok);   // the untitled return's message; Save As is cancelled
+    Frame().OnAutoSaveTick();
+    ASSERT_EQ(ui_.Records().size(), 3u);
+    EXPECT_EQ(ui_.Records()[2].kind, ScriptedUi::Kind::SaveFile);
+    EXPECT_TRUE(Frame().UntitledSaveDeclined());
+
+    Frame().OnAutoSaveTick();
+    EXPECT_EQ(ui_.Records().size(), 3u);
+    EXPECT_TRUE(Doc().IsModified());
 }
 
 TEST_F(AutoSaveTest, NamedReturnIsSavedOnlyWhenModified) {
