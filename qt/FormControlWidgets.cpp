@@ -29,15 +29,8 @@ namespace {
 QString FromCore(const std::string& text) { return QString::fromStdString(tolvar::Utf8From1252(text)); }
 std::string ToCore(const QString& text) { return tolvar::Utf8To1252(text.toStdString()); }
 
-QFont FontOf(const tolvar::CanvasFont& f) {
-    QFont font(QtCanvas::FamilyFor(f.face));
-    font.setPixelSize(std::max(f.pixelSize, 1));
-    font.setBold(f.bold);
-    font.setItalic(f.italic);
-    font.setUnderline(f.underline);
-    font.setStrikeOut(f.strikeout);
-    return font;
-}
+// The widgets draw in the font the page measured them with.
+QFont FontOf(const tolvar::CanvasFont& f) { return QtCanvas::QtFont(f); }
 
 QColor ColorOf(tolvar::CanvasColor c) { return QColor(c.r, c.g, c.b); }
 
@@ -126,7 +119,13 @@ public:
     QWidget* Widget() const { return widget_; }
 
     void Move(const tolvar::HtmlRect& r) override {
-        if (widget_) widget_->setGeometry(r.left, r.top, std::max(r.right - r.left, 0), std::max(r.bottom - r.top, 0));
+        if (!widget_) return;
+        int width = std::max(r.right - r.left, 0);
+        // A check box or radio button never cuts its caption: should the screen font still draw
+        // it wider than the page measured, the widget takes the room (the space after it).
+        if (auto* toggle = dynamic_cast<CDIBButton*>(widget_.data()); toggle && toggle->Cells() != tolvar::DibCells::Face)
+            width = std::max(width, toggle->sizeHint().width());
+        widget_->setGeometry(r.left, r.top, width, std::max(r.bottom - r.top, 0));
     }
     void Show(bool show) override {
         if (widget_) widget_->setVisible(show);

@@ -81,12 +81,7 @@ QString QtCanvas::FromCodePage(std::string_view text) {
     return out;
 }
 
-QtCanvas::FontEntry& QtCanvas::Entry(const tolvar::CanvasFont& f) {
-    std::string key = f.face + '\x01' + std::to_string(f.pixelSize) + (f.bold ? "B" : "") + (f.italic ? "I" : "") +
-                      (f.underline ? "U" : "") + (f.strikeout ? "S" : "");
-    auto it = fonts_.find(key);
-    if (it != fonts_.end()) return *it->second;
-    auto entry = std::make_unique<FontEntry>();
+QFont QtCanvas::QtFont(const tolvar::CanvasFont& f) {
     QFont font(FamilyFor(f.face));
     font.setPixelSize(std::max(f.pixelSize, 1));
     font.setBold(f.bold);
@@ -97,6 +92,16 @@ QtCanvas::FontEntry& QtCanvas::Entry(const tolvar::CanvasFont& f) {
     font.setKerning(false);
     font.setHintingPreference(QFont::PreferFullHinting);
     font.setStyleHint(f.face.find("Courier") != std::string::npos ? QFont::TypeWriter : QFont::SansSerif);
+    return font;
+}
+
+QtCanvas::FontEntry& QtCanvas::Entry(const tolvar::CanvasFont& f) {
+    std::string key = f.face + '\x01' + std::to_string(f.pixelSize) + (f.bold ? "B" : "") + (f.italic ? "I" : "") +
+                      (f.underline ? "U" : "") + (f.strikeout ? "S" : "");
+    auto it = fonts_.find(key);
+    if (it != fonts_.end()) return *it->second;
+    auto entry = std::make_unique<FontEntry>();
+    const QFont font = QtFont(f);
     QFontMetrics metrics(font, const_cast<QPaintDevice*>(ReferenceDevice()));
     entry->font = font;
     entry->ascent = metrics.ascent();

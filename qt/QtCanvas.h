@@ -38,6 +38,9 @@ public:
 
     // "Arial" -> "Liberation Sans" and the like; other faces as named.
     static QString FamilyFor(const std::string& face);
+    // The Qt font of a canvas font, set up as the canvas measures it (no kerning, full hinting):
+    // a widget that draws its own text in this font draws it as wide as the layout measured.
+    static QFont QtFont(const tolvar::CanvasFont& font);
     static QString FromCodePage(std::string_view text);  // Windows-1252 to Unicode
 
     void SetFont(const tolvar::CanvasFont& font) override;

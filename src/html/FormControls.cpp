@@ -856,13 +856,20 @@ void CTaxCopyListFormControl::Fill() {
     std::string formName = ToUpper1252(Trim(a.Text(children ? HtmlAttr::CHILDFORM : HtmlAttr::FORM)));
     form_ = formName.empty() ? 0 : listMgr_->FindForm(formName);
     if (form_ == 0) return;
-    const std::string module = listMgr_->GetModuleName();
-    const std::string name = listMgr_->GetFormName(form_);
-    root_ = module + " " + listMgr_->GetFormTitle(form_);
+    // The user's names throughout: "Federal Form W-2", and each copy by its own description or,
+    // without one, by the first text entered on it (a payer, an employer, a first name).
+    const std::string formTitle = listMgr_->GetFormTitle(form_);
+    root_ = listMgr_->GetModuleDescription() + " " + formTitle;
+    const int fieldCount = listMgr_->GetFieldCount(form_);
 
     auto add = [&](FormCopy* copy) {
-        std::string title = copy->GetTitle();
-        items_.push_back({module + " " + name + " - " + (title.empty() ? std::string("Untitled Copy") : title), copy->GetCopyNumber()});
+        std::string title = Trim(copy->GetTitle());
+        for (int field = 1; title.empty() && field <= fieldCount; ++field) {
+            if (listMgr_->GetFieldKind(form_, field) != kFieldText) continue;
+            if (Field* f = copy->GetField(field); f && !f->HasFlag(kFieldCalculated)) title = Trim(f->GetText());
+        }
+        if (title.empty()) title = "copy " + std::to_string(copy->GetCopyOrdinal()) + ", not filled in yet";
+        items_.push_back({formTitle + " - " + title, copy->GetCopyNumber()});
     };
     int count = 0;
     int allowed = 0;

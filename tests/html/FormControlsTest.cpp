@@ -432,13 +432,15 @@ TEST_F(PageControlsTest, CopyListsShowTheCopiesOfAFormOrOfTheCopy) {
 
     Bind("<input type=copylist form=usdw2>", second);
     auto& list = dynamic_cast<CTaxCopyListFormControl&>(Control(0));
-    EXPECT_EQ(list.RootText(), "FEDERAL Form W-2");
+    EXPECT_EQ(list.RootText(), "Federal Form W-2");
     std::vector<std::string> texts;
     for (const auto& item : list.Items()) texts.push_back(item.text);
-    EXPECT_EQ(texts, (std::vector<std::string>{"FEDERAL USDW2 - Untitled Copy", "FEDERAL USDW2 - Acme Tools", "New Copy"}));
+    // Names the user knows: the copy's own description, else the first text on it (the
+    // employer), else its place; never the form's internal name.
+    EXPECT_EQ(texts, (std::vector<std::string>{"Form W-2 - copy 1, not filled in yet", "Form W-2 - Acme Tools", "New Copy"}));
     EXPECT_EQ(list.Items()[1].copyNumber, second->GetCopyNumber());
     EXPECT_EQ(list.Items()[2].copyNumber, 0);
-    EXPECT_EQ(Window(0).TreeRoot(), "FEDERAL Form W-2");
+    EXPECT_EQ(Window(0).TreeRoot(), "Federal Form W-2");
     EXPECT_EQ(Window(0).Items(), texts);
     EXPECT_EQ(Window(0).Selection(), 1);  // the page's copy
     Window(0).Select(2);

@@ -82,7 +82,7 @@ protected:
     }
 
     // The page's controls as widgets of the window, laid out and shown.
-    CPageControls& Show(const std::string& body, tolvar::FormCopy* copy = nullptr) {
+    CPageControls& Show(const std::string& body, tolvar::FormCopy* copy = nullptr, int controlPoints = 10) {
         document_ = std::make_unique<tolvar::CHTMLDocument>();
         document_->images.SetSource(&images_);
         tolvar::test::ParsePage(*document_, body);
@@ -92,6 +92,7 @@ protected:
         context.measure = &measure_;
         context.formMgr = federal_.Mgr();
         context.copy = copy;
+        context.controlFontPoints = controlPoints;
         CPageControls& controls = tolvar::BindPageControls(*document_, context);
         tolvar::LayoutHTMLPage(measure_, *document_, 640);
         window_->show();
@@ -171,7 +172,7 @@ TEST_F(FormControlWidgetsTest, TagsMakeTheirWidgets) {
     EXPECT_EQ(As<QPlainTextEdit>(4)->toPlainText(), "one\ntwo");
     QTreeWidgetItem* root = As<QTreeWidget>(5)->topLevelItem(0);
     ASSERT_NE(root, nullptr);
-    EXPECT_EQ(root->text(0), "FEDERAL Form W-2");
+    EXPECT_EQ(root->text(0), "Federal Form W-2");
     EXPECT_TRUE(root->isExpanded());
 }
 
@@ -325,6 +326,26 @@ TEST_F(FormControlWidgetsTest, BitmapButtonsShowTheirStyles) {
     EXPECT_EQ(As<CTaxRadioButton>(0)->Cells(), tolvar::DibCells::Check);
     EXPECT_EQ(As<CTaxRadioButton>(0)->Style(), 23);
     EXPECT_EQ(As<CTaxCheckBox>(1)->Cells(), tolvar::DibCells::Check);
+}
+
+// A check box's caption is drawn whole: the widget is at least as wide as the cell, the gap and
+// the caption in the font it draws with, at every control font size.
+TEST_F(FormControlWidgetsTest, CheckBoxCaptionsAreNeverCut) {
+    ASSERT_TRUE(federal_.Loaded());
+    const char* captions[] = {"I was born before January 2, 1939", "I want $3 to go to this fund",
+                              "My spouse was blind at the end of 2003", "Wm", "i"};
+    for (int points : {8, 9, 10, 12, 14}) {
+        for (const char* caption : captions) {
+            SCOPED_TRACE(std::string(caption) + " at " + std::to_string(points) + " points");
+            Show(std::string("<p><input type=checkbox field=USF1040.TP65 text=\"") + caption + "\">After</p>", nullptr,
+                 points);
+            auto* box = qobject_cast<CDIBButton*>(Widget(0));
+            ASSERT_NE(box, nullptr);
+            ASSERT_EQ(box->text(), QString::fromLatin1(caption));
+            const int drawn = QFontMetrics(box->font()).horizontalAdvance(box->text());
+            EXPECT_GE(box->width(), 16 + 6 + drawn);
+        }
+    }
 }
 
 }  // namespace
