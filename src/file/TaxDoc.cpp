@@ -436,13 +436,16 @@ bool CTaxDoc::HasPassword() const { return file_.HasRecord(records::kPassword); 
 bool CTaxDoc::PasswordAddOrChange() {
     if (!CheckReturnPassword("Before assigning a new password, you must enter the old password below.")) return false;
     std::optional<Ui::NewPassword> entries;
+    const char* caption = HasPassword() ? "Change Password" : "Add Password";
     for (;;) {
-        entries = ui_.PromptNewPassword("Change Password");
+        entries = ui_.PromptNewPassword(caption);
         if (!entries) return false;
         if (!entries->password.empty() && entries->password == entries->confirmation) break;
+        const bool missing = entries->password.empty();
         Wipe(entries->password);
         Wipe(entries->confirmation);
-        Message("Missing or Invalid Password", MsgIcon::Stop);
+        Message(missing ? "Please type a password." : "The two passwords do not match.\n\nPlease type the same password in both boxes.",
+                MsgIcon::Stop);
     }
     const bool written = file_.WriteRecord(records::kPassword, entries->password.data(),
                                            static_cast<uint32_t>(entries->password.size())) == 1;

@@ -70,6 +70,8 @@ public:
     const std::string& GetPathName() const { return path_; }
     const std::string& GetTitle() const { return title_; }
     bool IsUntitled() const;
+    // The folder the file dialogs start in: the open return's, the last opened, the data folder.
+    std::string ReturnsFolder() const;
     std::string UntitledPath() const;
 
     // Menu commands.

@@ -91,6 +91,16 @@ bool CTaxDoc::ToggleAutoBackup() {
 // ---------------------------------------------------------------------------------------------
 // Backup and restore
 
+// Where the user keeps returns: the open return's folder, else the last one opened, else the
+// program's data folder.
+std::string CTaxDoc::ReturnsFolder() const {
+    if (!IsUntitled()) return FolderOf(path_);
+    const std::string last = settings_.GetString(kData, "LAST FILE OPENED", "");
+    std::error_code ec;
+    if (!last.empty() && fs::is_directory(FolderOf(last), ec)) return FolderOf(last);
+    return options_.paths.DataDir().string();
+}
+
 bool CTaxDoc::Backup() {
     if (!SaveFirst("Before backing up you must save your return first.\n\nWould you like to save your return now?"))
         return false;
@@ -99,7 +109,8 @@ bool CTaxDoc::Backup() {
     request.filter = "Backup Files (*.bk3)|*.bk3||";
     request.defaultExtension = "bk3";
     request.initialName = title_ + ".bk3";
-    request.initialDir = settings_.GetString(kData, "BACKUPDIR", options_.paths.DataDir().string());
+    request.initialDir = settings_.GetString(kData, "BACKUPDIR", ReturnsFolder());
+    request.acceptLabel = "&Back Up";
     auto chosen = ui_.SaveFileDialog(request);
     if (!chosen || chosen->empty()) return false;
     const bool copied = file_.CopyTo(*chosen) == 1;
@@ -123,7 +134,8 @@ bool CTaxDoc::Restore() {
     from.filter = "Restore Data File (*.bk3)|*.bk3||";
     from.defaultExtension = "bk3";
     from.initialName = title_ + ".bk3";
-    from.initialDir = settings_.GetString(kData, "BACKUPDIR", options_.paths.DataDir().string());
+    from.initialDir = settings_.GetString(kData, "BACKUPDIR", ReturnsFolder());
+    from.acceptLabel = "&Restore";
     auto backup = ui_.OpenFileDialog(from);
     std::error_code ec;
     if (!backup || backup->empty() || !fs::is_regular_file(*backup, ec)) return false;
@@ -133,8 +145,8 @@ bool CTaxDoc::Restore() {
     to.filter = kReturnFilter;
     to.defaultExtension = "ta3";
     to.initialName = fs::path(*backup).stem().string();
-    const std::string lastFile = settings_.GetString(kData, "LAST FILE OPENED", "");
-    to.initialDir = lastFile.empty() ? options_.paths.DataDir().string() : FolderOf(lastFile);
+    to.initialDir = ReturnsFolder();
+    to.acceptLabel = "Restore &Here";
     auto destination = ui_.SaveFileDialog(to);
     if (!destination || destination->empty()) return false;
 
@@ -162,6 +174,10 @@ bool CTaxDoc::Restore() {
     if (ok && ontoOpenReturn) ok = OnOpenDocument(*destination);
     if (ok) {
         Message(*backup + " was successfully restored.", MsgIcon::Information);
+        // The restored return is what the user wants to work on next: it opens (the return
+        // that was open has been saved first).
+        if (!ontoOpenReturn && !OnOpenDocument(*destination))
+            Message("The restored return \"" + *destination + "\" could not be opened.", MsgIcon::Stop);
         return true;
     }
     if (ontoOpenReturn)
@@ -264,7 +280,8 @@ bool CTaxDoc::DeleteReturn() {
     request.title = "Delete";
     request.filter = kReturnFilter;
     request.defaultExtension = "ta3";
-    if (!IsUntitled()) request.initialDir = FolderOf(path_);
+    request.initialDir = ReturnsFolder();
+    request.acceptLabel = "&Delete";
     auto chosen = ui_.OpenFileDialog(request);
     std::error_code ec;
     if (!chosen || chosen->empty() || !fs::exists(*chosen, ec)) return false;
@@ -305,6 +322,8 @@ bool CTaxDoc::ImportPriorYearCommand() {
     request.title = "Select Tolvar 2002 Return";
     request.filter = "2002 Tax Return Files (*.ta2, *.bak)|*.ta2;*.bak||";
     request.defaultExtension = "ta2";
+    request.initialDir = ReturnsFolder();
+    request.acceptLabel = "&Import";
     if (options_.priorYearSettings) {
         std::string last = options_.priorYearSettings->GetString(kData, "LAST FILE OPENED", "");
         if (!last.empty()) request.initialDir = FolderOf(last);

@@ -18,6 +18,7 @@ struct FileDialogRequest {
     std::string initialDir;
     std::string initialName;
     std::string defaultExtension;  // without the dot, "ta3"
+    std::string acceptLabel;       // what the OK button says ("&Back Up", "&Delete"); empty: Open or Save
 };
 
 class Ui {

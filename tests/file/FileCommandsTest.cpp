@@ -180,6 +180,32 @@ TEST_F(FileCommands, RestoreOntoTheOpenReturnReopensTheRestoredReturn) {
     EXPECT_EQ(ReadBytes(path), before);
 }
 
+// Restored under another name, the restored return opens: it is what the user works on next.
+// Both dialogs start beside the open return and their buttons say what they do.
+TEST_F(FileCommands, RestoreToAnotherNameOpensTheRestoredReturn) {
+    ASSERT_TRUE(doc_->OnNewDocument());
+    FillReturn();
+    const std::string path = File("Original.ta3");
+    SaveAs(path);
+    const std::string backup = File("Original.ta3.bk3");
+    fs::copy_file(path, backup);
+    FieldAt(Federal(), "USF1040", 1, "FNAME")->SetText("Later");
+    ASSERT_TRUE(doc_->FileSave());
+
+    ui_ = ScriptedUi();
+    const std::string restored = File("Restored copy.ta3");
+    ui_.QueueReply(backup);
+    ui_.QueueReply(restored);
+    ASSERT_TRUE(doc_->Restore());
+    EXPECT_THAT(ui_.Messages(), ElementsAre(backup + " was successfully restored."));
+    EXPECT_EQ(doc_->GetPathName(), FullPath(restored));
+    EXPECT_EQ(FieldAt(Federal(), "USF1040", 1, "FNAME")->GetText(), "Ada");
+    ASSERT_GE(ui_.Records().size(), 2u);
+    EXPECT_EQ(ui_.Records()[0].request.acceptLabel, "&Restore");
+    EXPECT_EQ(ui_.Records()[1].request.acceptLabel, "Restore &Here");
+    EXPECT_EQ(ui_.Records()[1].request.initialDir, FullPath(files_.Path().string()));
+}
+
 TEST_F(FileCommands, DeleteReturnRefusesTheOpenReturnAndAsksForAnyOther) {
     ASSERT_TRUE(doc_->OnNewDocument());
     const std::string open = File("Open.ta3");

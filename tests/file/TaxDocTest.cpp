@@ -117,6 +117,7 @@ TEST_F(TaxDoc, NewSaveOpenAndSaveAsCarryEveryModuleTheHistoryThePasswordAndOther
     ui_.QueueNewPassword(Ui::NewPassword{"Byron1815", "Byron1815"});
     ui_.QueueReply(a);
     ASSERT_TRUE(doc_->PasswordAddOrChange());
+    EXPECT_EQ(ui_.Records().front().text, "Add Password");  // the dialog is titled for adding
     EXPECT_EQ(doc_->GetPathName(), FullPath(a));
     EXPECT_FALSE(doc_->IsModified());
 
@@ -400,7 +401,9 @@ TEST_F(TaxDoc, PasswordChangeAsksForTheOldOneAndAMatchingNewOneAndDeleteTakesItA
     ui_.QueueAnswer(MsgAnswer::Ok);
     ui_.QueueNewPassword(Ui::NewPassword{"new-one", "new-one"});
     ASSERT_TRUE(doc_->PasswordAddOrChange());
-    EXPECT_THAT(ui_.Messages(), ElementsAre("Missing or Invalid Password", "Missing or Invalid Password"));
+    EXPECT_THAT(ui_.Messages(),
+                ElementsAre("The two passwords do not match.\n\nPlease type the same password in both boxes.",
+                            "Please type a password."));
     EXPECT_EQ(ui_.Records()[0].text, "Before assigning a new password, you must enter the old password below.");
     EXPECT_EQ(ui_.Records()[1].text, "Change Password");
     EXPECT_EQ(ui_.Records()[1].kind, ScriptedUi::Kind::NewPassword);
