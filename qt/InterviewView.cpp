@@ -303,7 +303,7 @@ void InterviewView::ShowSideArea(bool show) {
     if (show == sideShown_) return;
     sideShown_ = show;
     side_->setVisible(show);
-    // Turned on, the page keeps its share of the height (the user's, else 45 %) and the panes
+    // Turned on, the page keeps its share of the height (the user's last one) and the panes
     // take the rest.
     if (show) {
         const int height = std::max(splitter_->height(), 200);

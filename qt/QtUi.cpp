@@ -67,18 +67,23 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
         auto* key = static_cast<QKeyEvent*>(event);
-        if (shown_.elapsed() < kSettleMs) return true;
+        if (shown_.elapsed() < QtUi::KeySettleMilliseconds()) return true;
         const bool modified = key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier);
         if (!modified && !key->text().isEmpty() && key->text().at(0).isLetterOrNumber()) return true;
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    static constexpr qint64 kSettleMs = 600;
     QElapsedTimer shown_;
 };
 
+int keySettleMs = 600;
+
 }  // namespace
+
+void QtUi::SetKeySettleMilliseconds(int ms) { keySettleMs = ms; }
+
+int QtUi::KeySettleMilliseconds() { return keySettleMs; }
 
 QString QtUi::ToQt(const std::string& text) {
     QString out = QString::fromStdString(tolvar::Utf8From1252(text));

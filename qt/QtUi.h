@@ -15,6 +15,10 @@ class QtUi : public tolvar::Ui {
 public:
     // Dialogs open over this window (null: over no window).
     void SetParent(QWidget* parent) { parent_ = parent; }
+    // For how long after a message box appears it takes no key at all (keys typed for a field
+    // as the box pops up go nowhere); plain letters never answer a box. Tests set 0.
+    static void SetKeySettleMilliseconds(int ms);
+    static int KeySettleMilliseconds();
 
     tolvar::MsgAnswer MessageBox(const std::string& text, const std::string& caption, tolvar::MsgButtons buttons,
                                  tolvar::MsgIcon icon, int defaultButton = 0) override;

@@ -294,7 +294,7 @@ bool CTaxDoc::DoSave(const std::optional<std::string>& path, bool replace) {
         request.title = replace ? "Save As" : "Save Copy As";
         request.filter = "2003 Tax Return Files (*.ta3)|*.ta3||";
         request.defaultExtension = "ta3";
-        if (!IsUntitled()) request.initialDir = fs::path(path_).parent_path().string();
+        request.initialDir = ReturnsFolder();
         if (FormMgr* federal = modules_.GetFederalFormMgr()) {
             std::string names = Trim(federal->GetNamedText("CombNames"));
             if (!names.empty()) request.initialName = names + "'s 2003 Tax Return";
@@ -395,7 +395,7 @@ bool CTaxDoc::FileOpen() {
     request.title = "Open";
     request.filter = "2003 Tax Return Files (*.ta3)|*.ta3||";
     request.defaultExtension = "ta3";
-    if (!IsUntitled()) request.initialDir = fs::path(path_).parent_path().string();
+    request.initialDir = ReturnsFolder();
     auto chosen = ui_.OpenFileDialog(request);
     if (!chosen || chosen->empty()) return false;
     return OpenWithRecovery(*chosen);

@@ -472,12 +472,15 @@ void CTaxView::FieldCommitted(const FieldChange& change) {
 
 void CTaxView::RefreshCalculated(const CFormControl* except) {
     // The module has recalculated: the page's boxes of calculated fields show the new figures.
-    // The control that stored the value, and any control being typed into, keep their text.
+    // The amount just stored shows as money text, as every other amount does ("30,000.00",
+    // not "30000"). A control being typed into keeps its text.
     CPageControls* controls = Page().Document().Controls();
     if (controls == nullptr) return;
     for (const auto& control : controls->Controls()) {
         Field* field = control->GetField();
-        if (field == nullptr || control.get() == except || !field->HasFlag(kFieldCalculated)) continue;
+        if (field == nullptr) continue;
+        const bool stored = control.get() == except;
+        if (stored ? field->GetKind() != kFieldMoney : !field->HasFlag(kFieldCalculated)) continue;
         if (control->Window() && control->Window()->HasFocus()) continue;
         control->ReadField();
     }
@@ -581,8 +584,8 @@ std::optional<FormPosition> CTaxView::FocusedField() const {
 }
 
 int CTaxView::PageShare() const {
-    const int share = settings_.GetInt("WINCOORDS", "PAGESPLIT", 450);
-    return share >= 100 && share <= 900 ? share : 450;
+    const int share = settings_.GetInt("WINCOORDS", "PAGESPLIT", kDefaultPageShare);
+    return share >= 100 && share <= 900 ? share : kDefaultPageShare;
 }
 
 void CTaxView::SetPageShare(int thousandths) {

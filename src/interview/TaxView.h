@@ -176,7 +176,8 @@ public:
     const std::string& HelpTopic() const { return helpTopic_; }
     int BaseFontPoints() const { return baseFontPoints_; }
     // The page's share of the height beside the side panes, in thousandths: the user's last
-    // split ("PAGESPLIT" of "WINCOORDS"), else 450.
+    // split ("PAGESPLIT" of "WINCOORDS"), else two thirds: the page is what the user reads.
+    static constexpr int kDefaultPageShare = 650;
     int PageShare() const;
     void SetPageShare(int thousandths);
     static constexpr const char* kPageBackground = "IDB_WHITE";

@@ -14,6 +14,7 @@
 #include "engine/TaxModule.h"
 #include "file/ModuleSet.h"
 #include "html/HTMLWnd.h"
+#include "html/PageControls.h"
 #include "html/RecordingControls.h"
 #include "interview/TaxView.h"
 #include "interview/TaxViewHost.h"
@@ -117,6 +118,15 @@ protected:
             if (window->Spec().field == field && window->TaxRules()) return window;
         return nullptr;
     }
+    // The window of any control of the page bound to a field (edits, lists, boxes).
+    RecordingControlWindow* WindowOf(const std::string& form, const std::string& name) {
+        Field* field = FieldOf(form, name);
+        CPageControls* controls = view_->Page().Document().Controls();
+        if (field == nullptr || controls == nullptr) return nullptr;
+        for (const auto& control : controls->Controls())
+            if (control->GetField() == field) return RecordingControlFactory::Of(control->Window());
+        return nullptr;
+    }
     std::string ViewPositionText() {
         const FormPosition& at = view_->CurrentFormPosition();
         FormCopy* copy = at.form ? Federal()->GetFormById(at.form, at.copy) : nullptr;
@@ -216,13 +226,9 @@ TEST_F(TaxViewTest, AnInputWhoseFormHasNoCopyYetKeepsWhatIsTyped) {
 TEST_F(TaxViewTest, CalculatedBoxesShowTheNewFiguresAtOnce) {
     view_->ShowReturn();
     ASSERT_TRUE(view_->StartScript("IV_USInterview_Calculators"));
-    RecordingControlWindow* income = EditOf("USWTaxCalc", "TAXABLEINC");
-    RecordingControlWindow* tax = nullptr;
-    RecordingControlWindow* status = nullptr;
-    for (RecordingControlWindow* window : controls_.Windows()) {
-        if (window->Spec().field == FieldOf("USWTaxCalc", "TAX")) tax = window;
-        if (window->Spec().field == FieldOf("USWTaxCalc", "STATUS")) status = window;
-    }
+    RecordingControlWindow* income = WindowOf("USWTaxCalc", "TAXABLEINC");
+    RecordingControlWindow* tax = WindowOf("USWTaxCalc", "TAX");
+    RecordingControlWindow* status = WindowOf("USWTaxCalc", "STATUS");
     ASSERT_TRUE(income && tax && status);
     status->Select(0);  // Single
     income->Focus();
@@ -264,9 +270,7 @@ TEST_F(TaxViewTest, ChoosingAResidenceStateOffersItsReturn) {
     ASSERT_FALSE(california->IsActive());
     view_->ShowReturn();
     ASSERT_TRUE(view_->StartScript("IV_USInterview_Residence"));
-    RecordingControlWindow* state = nullptr;
-    for (RecordingControlWindow* window : controls_.Windows())
-        if (window->Spec().field == FieldOf("USW1040SUPP", "RESSTATE")) state = window;
+    RecordingControlWindow* state = WindowOf("USW1040SUPP", "RESSTATE");
     ASSERT_NE(state, nullptr);
     const std::vector<std::string>& items = state->Items();
     const auto ca = std::find(items.begin(), items.end(), "CA");

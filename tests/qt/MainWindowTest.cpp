@@ -9,6 +9,7 @@
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QLabel>
 #include <QMenu>
@@ -49,6 +50,8 @@ void EnsureApplication() {
     static char name[] = "test_qt";
     static char* argv[] = {name, nullptr};
     static QApplication app(argc, argv);
+    // The tests answer boxes at once; a person's keys wait for the box to settle.
+    QtUi::SetKeySettleMilliseconds(0);
 }
 
 // Sets an environment variable for one scope.
@@ -187,6 +190,7 @@ void AnswerNextDialog(Qt::Key key, std::function<void(QWidget*)> look = {}, QStr
 
 TEST(QtUiTest, MessageBoxButtonsDefaultsAndIcons) {
     EnsureApplication();
+    QtUi::SetKeySettleMilliseconds(0);
     using tolvar::MsgAnswer;
     using tolvar::MsgButtons;
     using tolvar::MsgIcon;
@@ -220,6 +224,36 @@ TEST(QtUiTest, MessageBoxButtonsDefaultsAndIcons) {
         EXPECT_EQ(text, QString::fromUtf8("Line one\nCaf\u00e9"));
         EXPECT_EQ(icon, c.qtIcon);
     }
+}
+
+// A box that pops up while the user types takes no letter as its answer: "y" typed for a name
+// does not press Yes. Keys that arrive as the box appears go nowhere at all.
+TEST(QtUiTest, TypedLettersAnswerNoMessageBox) {
+    EnsureApplication();
+    QtUi::SetKeySettleMilliseconds(0);
+    QtUi ui;
+    QTimer::singleShot(0, [] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog) return;
+        QKeyEvent letter(QEvent::KeyPress, Qt::Key_Y, Qt::NoModifier, "y");
+        QApplication::sendEvent(dialog, &letter);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(dialog, &enter);  // the default button, No
+    });
+    EXPECT_EQ(ui.MessageBox("Save?", "Tolvar 2003", tolvar::MsgButtons::YesNo, tolvar::MsgIcon::Question, 1),
+              tolvar::MsgAnswer::No);
+
+    QtUi::SetKeySettleMilliseconds(60000);
+    QTimer::singleShot(0, [] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog) return;
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(dialog, &enter);  // too soon: nothing happens
+        if (auto* box = qobject_cast<QMessageBox*>(dialog)) box->button(QMessageBox::Yes)->click();
+    });
+    EXPECT_EQ(ui.MessageBox("Save?", "Tolvar 2003", tolvar::MsgButtons::YesNo, tolvar::MsgIcon::Question, 1),
+              tolvar::MsgAnswer::Yes);
+    QtUi::SetKeySettleMilliseconds(0);
 }
 
 TEST(QtUiTest, PromptsHideWhatIsTypedForPasswords) {
@@ -310,7 +344,8 @@ TEST_F(MainWindowTest, StartsWithItsMenusToolbarsAndTitle) {
 
     EXPECT_TRUE(w.AutoSaveTimer()->isActive());
     EXPECT_EQ(w.AutoSaveTimer()->interval(), 180000);
-    EXPECT_EQ(w.minimumSize(), QSize(696, 744));
+    // The default width, and a height a small screen holds: never the whole screen's height.
+    EXPECT_EQ(w.minimumSize(), QSize(696, tolvar::CMainFrame::kMinFrameHeight));
     EXPECT_FALSE(w.isMaximized());
     ASSERT_NE(w.Placeholder(), nullptr);
     EXPECT_EQ(w.Placeholder()->TitleText(), "Open return: Untitled");
@@ -349,7 +384,9 @@ TEST_F(MainWindowTest, ActionsRunTheirCommandsAndTheWindowFollows) {
 
 TEST_F(MainWindowTest, ClosingKeepsTheRectangle) {
     Open();
-    window_->setGeometry(100, 0, 700, 744);
+    // Placed by its frame (title bar included), sized by its client area, as it is shown again.
+    window_->resize(700, 744);
+    window_->move(100, 0);
     EXPECT_TRUE(window_->close());
     auto saved = app_->GetSettings().WinCoords();
     ASSERT_TRUE(saved.has_value());
