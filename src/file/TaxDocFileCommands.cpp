@@ -175,7 +175,8 @@ bool CTaxDoc::Restore() {
     if (ok) {
         Message(*backup + " was successfully restored.", MsgIcon::Information);
         // The restored return is what the user wants to work on next: it opens (the return
-        // that was open has been saved first).
+        // that was open has been saved first). The document takes the lock over from here.
+        destinationLock.Release();
         if (!ontoOpenReturn && !OnOpenDocument(*destination))
             Message("The restored return \"" + *destination + "\" could not be opened.", MsgIcon::Stop);
         return true;
