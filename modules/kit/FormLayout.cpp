@@ -24,7 +24,6 @@ constexpr uint8_t kAlignWordBreak = 0x10;
 constexpr uint8_t kAlignSingleLine = 0x20;
 
 // Page geometry, 1/100 inch.
-constexpr int32_t kBoxHeight = 22;
 constexpr int32_t kLeaderStop = 90;  // the dots stop this far before the leader's right end
 
 class Record {

@@ -46,7 +46,7 @@ function(tolvar_add_tax_module)
   # Only the two entry points leave the library: the kit and the core stay private to it, so two
   # modules loaded side by side never share or clash over them.
   target_link_options(${TM_CALC_LIB} PRIVATE "LINKER:--exclude-libs,ALL")
-  if(NOT TOLVAR_SANITIZE)
+  if(NOT TOLVAR_SANITIZE AND NOT TOLVAR_FUZZ)
     target_link_options(${TM_CALC_LIB} PRIVATE "LINKER:--no-undefined")
   endif()
 
