@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "engine/TaxModule.h"
+#include "file/TaxModule.h"
 #include "file/DataFile.h"
 #include "file/ModuleSet.h"
 #include "forms/FormsView.h"

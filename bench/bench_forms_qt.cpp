@@ -10,7 +10,7 @@
 #include <cstdlib>
 
 #include "QtCanvas.h"
-#include "engine/TaxModule.h"
+#include "file/TaxModule.h"
 #include "file/ModuleSet.h"
 #include "forms/FormWnd.h"
 #include "platform/AppPaths.h"

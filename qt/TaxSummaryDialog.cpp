@@ -11,7 +11,7 @@
 #include "Bitmaps.h"
 #include "QtCanvas.h"
 #include "QtUi.h"
-#include "engine/TaxModule.h"
+#include "file/TaxModule.h"
 #include "file/ModuleSet.h"
 #include "platform/Ui.h"
 

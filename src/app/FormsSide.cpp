@@ -4,7 +4,7 @@
 #include "app/CommandRouter.h"
 #include "app/Commands.h"
 #include "app/MainFrame.h"
-#include "engine/TaxModule.h"
+#include "file/TaxModule.h"
 #include "file/ModuleSet.h"
 #include "file/TaxDoc.h"
 #include "forms/LineItemDetails.h"

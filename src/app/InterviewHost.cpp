@@ -6,7 +6,7 @@
 #include "app/WebBrowser.h"
 #include "efile/EFile.h"
 #include "efile/EFileTransmit.h"
-#include "engine/TaxModule.h"
+#include "file/TaxModule.h"
 #include "html/ReturnTemplateContext.h"
 #include "platform/Ui.h"
 #include "reports/OfxImport.h"

@@ -15,7 +15,7 @@
 #include "efile/EFileSettings.h"
 #include "efile/EFileTransmit.h"
 #include "engine/FormMgr.h"
-#include "engine/TaxModule.h"
+#include "file/TaxModule.h"
 #include "file/DataFile.h"
 #include "file/ModuleSet.h"
 #include "file/ReturnRecords.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/CopyLoadProblem.h"
-#include "engine/TaxModule.h"
+#include "file/TaxModule.h"
 #include "file/DataFile.h"
 #include "file/ModuleSet.h"
 #include "file/ReturnRecords.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/ShellHost.h"
-#include "engine/TaxModule.h"
+#include "file/TaxModule.h"
 
 namespace tolvar {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/TaxModule.h"
+#include "file/TaxModule.h"
 #include "file/DataFile.h"
 #include "file/ModuleSet.h"
 #include "file/TaxDoc.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/TaxModule.h"
+#include "file/TaxModule.h"
 #include "file/ModuleSet.h"
 #include "html/PageTemplate.h"
 

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "engine/FormMgr.h"
-#include "engine/TaxModule.h"
+#include "file/TaxModule.h"
 #include "file/ModuleSet.h"
 #include "platform/DebugTrace.h"
 #include "platform/PosixFile.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/TaxModule.h"
+#include "file/TaxModule.h"
 #include "file/ModuleSet.h"
 #include "interview/Alerts.h"
 #include "interview/Condition.h"

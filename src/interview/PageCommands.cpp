@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "app/Commands.h"
-#include "engine/TaxModule.h"
+#include "file/TaxModule.h"
 #include "file/ModuleSet.h"
 #include "html/HTMLWnd.h"
 #include "html/PageControls.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <exception>
 
-#include "engine/TaxModule.h"
+#include "file/TaxModule.h"
 #include "file/ModuleSet.h"
 #include "html/HTMLWnd.h"
 #include "html/PageControls.h"

@@ -1,6 +1,6 @@
 #include "reports/TaxSummary.h"
 
-#include "engine/TaxModule.h"
+#include "file/TaxModule.h"
 #include "file/ModuleSet.h"
 
 namespace tolvar {

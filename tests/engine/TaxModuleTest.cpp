@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "ModuleFixtures.h"
-#include "engine/TaxModule.h"
+#include "file/TaxModule.h"
 #include "file/ModuleSet.h"
 #include "platform/SharedLibrary.h"
 

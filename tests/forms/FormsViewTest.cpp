@@ -10,7 +10,7 @@
 
 #include "support/TestSupport.h"
 #include "engine/Money.h"
-#include "engine/TaxModule.h"
+#include "file/TaxModule.h"
 #include "file/DataFile.h"
 #include "file/ModuleSet.h"
 #include "forms/FormPage.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/TaxModule.h"
+#include "file/TaxModule.h"
 #include "file/ModuleSet.h"
 #include "html/HTMLParser.h"
 #include "html/PageControls.h"

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/TaxModule.h"
+#include "file/TaxModule.h"
 #include "file/ModuleSet.h"
 #include "interview/InterviewEngine.h"
 #include "interview/InterviewOwner.h"

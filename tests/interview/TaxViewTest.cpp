@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/TaxModule.h"
+#include "file/TaxModule.h"
 #include "file/ModuleSet.h"
 #include "html/HTMLWnd.h"
 #include "html/PageControls.h"

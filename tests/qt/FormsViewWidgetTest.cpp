@@ -11,7 +11,7 @@
 
 #include "FormsView.h"
 #include "TaxLineEdit.h"
-#include "engine/TaxModule.h"
+#include "file/TaxModule.h"
 #include "file/DataFile.h"
 #include "file/ModuleSet.h"
 #include "platform/Settings.h"

@@ -18,7 +18,7 @@
 #include "FormSession.h"
 #include "PageRenderer.h"
 #include "QtCanvas.h"
-#include "engine/TaxModule.h"
+#include "file/TaxModule.h"
 #include "platform/Settings.h"
 #include "forms/FormWnd.h"
 #include "platform/AppPaths.h"

@@ -15,7 +15,7 @@
 #include "engine/FormMgr.h"
 #include "engine/Money.h"
 #include "engine/TaxDate.h"
-#include "engine/TaxModule.h"
+#include "file/TaxModule.h"
 #include "file/DataFile.h"
 #include "file/ModuleSet.h"
 #include "platform/Text.h"

@@ -18,7 +18,7 @@
 
 #include "Tool.h"
 #include "engine/FormMgr.h"
-#include "engine/TaxModule.h"
+#include "file/TaxModule.h"
 #include "file/DataFile.h"
 #include "file/ModuleSet.h"
 #include "html/PageTemplate.h"

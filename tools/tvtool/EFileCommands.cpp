@@ -9,7 +9,7 @@
 #include "efile/EFile.h"
 #include "efile/EFileSettings.h"
 #include "efile/EFileTransmit.h"
-#include "engine/TaxModule.h"
+#include "file/TaxModule.h"
 #include "file/ModuleSet.h"
 #include "file/TaxDoc.h"
 #include "html/ReturnTemplateContext.h"

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "ReturnDocument.h"
-#include "engine/TaxModule.h"
+#include "file/TaxModule.h"
 #include "platform/Text.h"
 
 namespace tvtool {

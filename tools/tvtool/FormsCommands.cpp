@@ -11,7 +11,7 @@
 #include "Tool.h"
 #include "engine/Money.h"
 #include "engine/TaxDate.h"
-#include "engine/TaxModule.h"
+#include "file/TaxModule.h"
 #include "forms/FormWnd.h"
 #include "forms/FormsView.h"
 #include "forms/LineItemDetails.h"

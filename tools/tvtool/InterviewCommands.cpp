@@ -7,7 +7,7 @@
 
 #include "CalcFacts.h"
 #include "Tool.h"
-#include "engine/TaxModule.h"
+#include "file/TaxModule.h"
 #include "file/DataFile.h"
 #include "file/ModuleSet.h"
 #include "interview/Condition.h"

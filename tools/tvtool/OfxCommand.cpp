@@ -8,7 +8,7 @@
 
 #include "ReturnDocument.h"
 #include "Tool.h"
-#include "engine/TaxModule.h"
+#include "file/TaxModule.h"
 #include "file/ModuleSet.h"
 #include "platform/Transfer.h"
 #include "reports/OfxImport.h"

@@ -8,7 +8,7 @@
 #include "CalcFacts.h"
 #include "Tool.h"
 #include "engine/FormMgr.h"
-#include "engine/TaxModule.h"
+#include "file/TaxModule.h"
 #include "file/ModuleSet.h"
 #include "reports/ReportGenerators.h"
 

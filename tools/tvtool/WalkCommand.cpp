@@ -25,7 +25,7 @@
 #include "CalcFacts.h"
 #include "ReturnDocument.h"
 #include "Tool.h"
-#include "engine/TaxModule.h"
+#include "file/TaxModule.h"
 #include "file/ModuleSet.h"
 #include "html/FormControls.h"
 #include "html/HTMLDocument.h"

@@ -1,4 +1,4 @@
-#include "engine/TaxModule.h"
+#include "file/TaxModule.h"
 
 #include <new>
 
