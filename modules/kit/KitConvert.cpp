@@ -138,6 +138,10 @@ bool KitFormMgr::ConvertInto(KitCopy& copy, const SavedCopy& saved, const SavedM
         if (!ConvertValue(scratch, value)) continue;
         scratch.ClearFlags(~0u);
         scratch.SetFlags(def.flags | (value.flags & ~kDefinedFieldBits));
+        // A line the user typed that the module now figures, open to entry, keeps what was typed
+        // as the user's entry: a converted return's figures do not change without a word.
+        if (!priorYear && (def.flags & kFieldCalcOpen) && !(value.flags & kFieldCalculated) && scratch.IsSet())
+            scratch.SetFlags(kFieldUserEntered);
         *field = scratch;
         taken = taken || scratch.IsSet();
     }

@@ -49,6 +49,8 @@ FORM USW2 "W-2"
   FIELD Picked choice choices="A|B|C"
   FIELD Kept choice choices="A|B|C"
   FIELD Flag check
+  FIELD Figured money
+  FIELD StillFigured money calcopen
 FORM USWSUP "Supplement"
   COPIES 5
   FIELD Amount money
@@ -76,6 +78,8 @@ FORM USW2 "W-2"
   FIELD Picked choice choices="A|B"
   FIELD Kept choice choices="A|B|C"
   FIELD Flag option group=1
+  FIELD Figured money calcopen
+  FIELD StillFigured money calcopen
 CHILD USWSUP USW2
 )";
 
@@ -127,6 +131,21 @@ TEST(KitConvert, ASavedCopyOfAnotherVersionIsMappedFieldByFieldByName) {
     ASSERT_NE(supNow, nullptr);
     EXPECT_EQ(supNow->GetParent(), w2Now) << "the parent is found by form name, not number";
     EXPECT_EQ(FieldOf(*now, supNow, "Amount")->GetAmount(), 700);
+}
+
+// A line once typed that the module now figures keeps the typed amount as the user's entry, so
+// the next calculation does not replace it; a line figured before stays the module's.
+TEST(KitConvert, ATypedLineTheModuleNowFiguresKeepsTheTypedAmount) {
+    FormMgrPtr old = kittest::MakeManager(kOldDefs);
+    FormCopy* w2 = old->CreateForm(old->FindForm("USW2"), 0, 0);
+    FieldOf(*old, w2, "Figured")->SetAmount(4200);
+    FieldOf(*old, w2, "StillFigured")->SetAmount(1700);
+    FormMgrPtr now = kittest::MakeManager(kNewDefs);
+    ASSERT_TRUE(Convert(*now, Save(*old, w2)));
+    FormCopy* copy = now->GetForm(now->FindForm("USW2"), 1);
+    EXPECT_EQ(FieldOf(*now, copy, "Figured")->GetAmount(), 4200);
+    EXPECT_TRUE(FieldOf(*now, copy, "Figured")->HasFlag(kFieldUserEntered));
+    EXPECT_FALSE(FieldOf(*now, copy, "StillFigured")->HasFlag(kFieldUserEntered));
 }
 
 TEST(KitConvert, ValuesOutsideTheNewLimitsAreDroppedAndBadInputRefused) {
