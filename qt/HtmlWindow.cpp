@@ -9,7 +9,7 @@
 
 #include "DibButton.h"
 #include "FormControlWidgets.h"
-#include "QtPrintDevice.h"
+#include "PrintRunner.h"
 #include "html/ControlLabel.h"
 #include "html/FormControls.h"
 #include "html/PageControls.h"
@@ -75,9 +75,8 @@ HtmlWindow::~HtmlWindow() {
 }
 
 bool HtmlWindow::PrintToPdf(const QString& path, const tolvar::CHTMLPrintHeader& header) {
-    auto printer = QtPrintDevice::PdfPrinter(path);
-    QtPrintDevice device(*printer);
-    return page_.PrintPage(device, header) > 0;
+    tolvar::HtmlPagePrintSource source(page_, header);
+    return PrintSourceToPdf(path, source) > 0;
 }
 
 void HtmlWindow::paintEvent(QPaintEvent* event) {

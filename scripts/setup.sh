@@ -6,9 +6,9 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6svg6
-  libcurl4-openssl-dev libzint-dev
+  libcurl4-openssl-dev libzint-dev libzxing-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-liberation xvfb xauth
+  fonts-liberation fonts-ocr-a xvfb xauth
   python3 python3-pyftpdlib openssl curl
   poppler-utils
   desktop-file-utils appstream

@@ -3,7 +3,8 @@
 //
 // SOURCE is an HTML file, "string:" followed by HTML, or a help page "BOOK/PAGE" (or
 // "topic:BOOK/TOPIC") of the program folder's help books. The PNG is N pixels wide (640 when
-// not given) and as tall as the page. With --form, a form copy of the return (a new return
+// not given) and as tall as the page; when OUT ends in ".pdf", the page printed on letter paper
+// as the program prints it. With --form, a form copy of the return (a new return
 // without --return) drawn as the forms view draws it, the page scaled to N pixels (850).
 
 #include <QGuiApplication>
@@ -17,11 +18,14 @@
 
 #include "FormSession.h"
 #include "PageRenderer.h"
+#include "PrintRunner.h"
+#include "QtImageSource.h"
 #include "QtCanvas.h"
 #include "file/TaxModule.h"
 #include "platform/Settings.h"
 #include "forms/FormWnd.h"
 #include "platform/AppPaths.h"
+#include "platform/Clock.h"
 
 namespace tvtool {
 // The tools' return document reads the run's settings: the renderer has none of its own.
@@ -94,13 +98,27 @@ int main(int argc, char** argv) {
     }
     QGuiApplication app(argc, argv);
     std::string error;
+    const std::string& out = rest.back();
+    if (form.empty() && out.size() > 4 && out.compare(out.size() - 4, 4, ".pdf") == 0) {
+        QtImageSource images;
+        tolvar::SystemClock clock;
+        tolvar::HtmlTextPrintSource source(&images, tolvar::CHTMLPrintHeader::From({}, nullptr, clock));
+        if (!source.SetPageSource(rest[0], programDir, error)) {
+            std::cerr << "tolvar-render: " << error << "\n";
+            return 1;
+        }
+        if (PrintSourceToPdf(QString::fromLocal8Bit(out.c_str()), source) <= 0) {
+            std::cerr << "tolvar-render: cannot write " << out << "\n";
+            return 1;
+        }
+        return 0;
+    }
     QImage image = form.empty() ? RenderHtmlPage(rest[0], width, programDir, error)
                                 : RenderFormCopy(form, returnPath, states, width, programDir, error);
     if (image.isNull()) {
         std::cerr << "tolvar-render: " << error << "\n";
         return 1;
     }
-    const std::string& out = rest.back();
     if (!image.save(QString::fromLocal8Bit(out.c_str()), "PNG")) {
         std::cerr << "tolvar-render: cannot write " << out << "\n";
         return 1;

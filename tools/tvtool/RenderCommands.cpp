@@ -29,7 +29,8 @@ namespace {
 constexpr const char* kRenderUsage =
     "  render [--width N] SOURCE OUT.png\n"
     "                              draws a page (an HTML file, string:HTML, BOOK/PAGE or\n"
-    "                              topic:BOOK/TOPIC) into a PNG N pixels wide (640)\n";
+    "                              topic:BOOK/TOPIC) into a PNG N pixels wide (640); an OUT\n"
+    "                              ending in .pdf gets the page printed on letter paper\n";
 constexpr const char* kLayoutUsage =
     "  layout [--width N] SOURCE   the page's layout on the fixed-metrics canvas\n";
 
