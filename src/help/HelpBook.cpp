@@ -53,19 +53,34 @@ std::string CHelpBook::PageKey(std::string_view page) {
     return "FILE_" + ToUpper1252(page.substr(0, page.find('.')));
 }
 
-bool CHelpBook::ReadPage(std::string_view page, std::string& html) const {
+bool CHelpBook::ReadPage(std::string_view page, std::string& html) const { return ReadPageByKey(PageKey(page), html); }
+
+bool CHelpBook::ReadPageByKey(std::string_view key, std::string& html) const {
     std::vector<uint8_t> bytes;
-    if (!file_.ReadRecordBytes(PageKey(page), bytes)) return false;
+    if (!file_.ReadRecordBytes(key, bytes)) return false;
     html.assign(bytes.begin(), bytes.end());
     // A page stored with its terminating zero ends there.
     if (size_t nul = html.find('\0'); nul != std::string::npos) html.resize(nul);
     return true;
 }
 
-std::optional<std::string> CHelpBook::FindTopic(std::string_view topic) const {
+std::vector<std::string> CHelpBook::PageKeys() const {
+    std::vector<std::string> keys;
+    for (int i = 0; i < file_.GetRecordCount(); ++i) {
+        std::string key;
+        if (file_.GetKey(i, key) > 0 && StartsWithNoCase1252(key, "FILE_") && key.size() > 5) keys.push_back(key);
+    }
+    return keys;
+}
+
+namespace {
+
+// Calls fn(key, page) for each pair of the topic index until it answers true; false when the
+// book has no index.
+template <typename Fn>
+bool WalkTopics(const CDataFile& file, Fn fn) {
     std::vector<uint8_t> bytes;
-    if (!file_.ReadRecordBytes("TOPICS", bytes) || bytes.empty()) return std::nullopt;
-    std::string_view want = topic.empty() ? std::string_view("default") : topic;
+    if (!file.ReadRecordBytes("TOPICS", bytes) || bytes.empty()) return false;
     std::string_view all(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     size_t at = 0;
     auto next = [&](std::string_view& out) {
@@ -80,9 +95,31 @@ std::optional<std::string> CHelpBook::FindTopic(std::string_view topic) const {
     std::string_view page;
     while (next(key) && !key.empty()) {
         if (!next(page)) break;
-        if (EqualsNoCase1252(key, want)) return std::string(page);
+        if (fn(key, page)) break;
     }
-    return std::nullopt;
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>> CHelpBook::Topics() const {
+    std::vector<std::pair<std::string, std::string>> topics;
+    WalkTopics(file_, [&](std::string_view key, std::string_view page) {
+        topics.emplace_back(key, page);
+        return false;
+    });
+    return topics;
+}
+
+std::optional<std::string> CHelpBook::FindTopic(std::string_view topic) const {
+    std::string_view want = topic.empty() ? std::string_view("default") : topic;
+    std::optional<std::string> found;
+    WalkTopics(file_, [&](std::string_view key, std::string_view page) {
+        if (!EqualsNoCase1252(key, want)) return false;
+        found = std::string(page);
+        return true;
+    });
+    return found;
 }
 
 }  // namespace tolvar

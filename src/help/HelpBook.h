@@ -14,6 +14,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "file/DataFile.h"
 
@@ -37,6 +39,13 @@ public:
     // The page path of a topic ("default" for an empty one); nullopt when the index is missing
     // or does not name the topic.
     std::optional<std::string> FindTopic(std::string_view topic) const;
+
+    // Every pair of the topic index in order (key, page path); empty without an index.
+    std::vector<std::pair<std::string, std::string>> Topics() const;
+    // The keys of the book's pages ("FILE_CONTENTS", ...), in file order.
+    std::vector<std::string> PageKeys() const;
+    // The HTML of the page stored under key; false when there is none.
+    bool ReadPageByKey(std::string_view key, std::string& html) const;
 
     static std::string PageKey(std::string_view page);
 
