@@ -569,16 +569,7 @@ tolvar::FormCopy* FormsView::ChooseSupportingForm(tolvar::FormMgr& module, tolva
         const int row = list->currentRow();
         if (row < 0 || row >= static_cast<int>(copies.size())) return;
         tolvar::FormCopy* c = copies[static_cast<size_t>(row)];
-        if (c->CopyHasFlag(tolvar::kCopyRequired)) {
-            ui_.Inform(QtUi::FromQt(list->item(row)->text()) + " is a required form and may not be deleted.");
-            return;
-        }
-        if (ui_.MessageBox("Do you wish to delete " + QtUi::FromQt(list->item(row)->text()) + "?", "Tolvar 2003",
-                           tolvar::MsgButtons::YesNo, tolvar::MsgIcon::Question, 1) != tolvar::MsgAnswer::Yes)
-            return;
-        module.DeleteForm(c);
-        module.RecalculateAll();
-        view_.SetModified();
+        if (!view_.DeleteCopy(module, *c)) return;
         dialog.reject();
     });
     connect(close, &QPushButton::clicked, &dialog, &QDialog::reject);

@@ -6,6 +6,7 @@
 #include "file/DataFile.h"
 #include "file/ModuleSet.h"
 #include "file/TaxDoc.h"
+#include "forms/FormLifecycle.h"
 #include "forms/LineItemDetails.h"
 #include "platform/Settings.h"
 #include "platform/Text.h"
@@ -511,10 +512,23 @@ bool CFormsView::CanNewCopy() const {
 void CFormsView::NewCopy() {
     FormMgr* mgr = Module();
     if (!mgr || !CanNewCopy()) return;
-    FormCopy* copy = mgr->CreateForm(form_, 1, 0);
+    FormCopy* copy = NewStandaloneCopy(*mgr, form_, ui_);
     if (!copy) return;
     SetModified();
     ShowCopy(module_, copy);
+}
+
+bool CFormsView::DeleteCopy(FormMgr& mgr, FormCopy& copy) {
+    for (int i = 1; i <= modules_.GetModuleCount(); ++i) {
+        TaxModule* module = modules_.GetModule(i);
+        if (module == nullptr || module->GetFormMgr() != &mgr) continue;
+        const DeleteOutcome outcome = DeleteCopyAsAsked(*module, copy, modules_.GetReturnFile(), ui_);
+        if (outcome == DeleteOutcome::Refused || outcome == DeleteOutcome::Cancelled) return false;
+        SetModified();
+        Changed();
+        return true;
+    }
+    return false;
 }
 
 void CFormsView::PrintCopy() {

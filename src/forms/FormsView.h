@@ -154,6 +154,8 @@ public:
     void NextCopy();
     void PreviousCopy();
     void NewCopy();
+    // Deletes a copy as the user asked (FormLifecycle's rules); true when it went.
+    bool DeleteCopy(FormMgr& mgr, FormCopy& copy);
     void PrintCopy();
 
     bool CanOpenSupportingForm() const;

@@ -7,6 +7,7 @@
 
 #include "file/TaxModule.h"
 #include "file/ModuleSet.h"
+#include "forms/FormLifecycle.h"
 #include "interview/ChildForms.h"
 #include "interview/InterviewEngine.h"
 #include "interview/InterviewOwner.h"
@@ -50,10 +51,7 @@ int InterviewEngine::ModuleNumberOfForm(const std::string& formName) const {
 }
 
 void InterviewEngine::MaximumCopiesMessage() {
-    ui_.MessageBox(
-        "You have entered the maximum number of copies for this form.\r\n"
-        "Tolvar will display the first copy of this form for you to review.",
-        kCaption, MsgButtons::Ok, MsgIcon::Warning);
+    ShowMaximumCopies(ui_);
 }
 
 void InterviewEngine::CannotCreateMessage(FormMgr& mgr, int form) {

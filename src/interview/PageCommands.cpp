@@ -8,6 +8,7 @@
 #include "app/Commands.h"
 #include "file/TaxModule.h"
 #include "file/ModuleSet.h"
+#include "forms/FormLifecycle.h"
 #include "html/HTMLWnd.h"
 #include "html/PageControls.h"
 #include "interview/Alerts.h"
@@ -429,12 +430,13 @@ void CTaxView::CopyList(const CopyListAction& action) {
             const int form = action.formIndex;
             FormCopy* parent = action.parent;
             Post([this, &mgr, moduleNumber, form, parent] {
-                const int max = mgr.GetMaxCopies(form);
-                if (max > 0 && mgr.GetCopyCount(form) >= max) {
-                    ui_.MessageBox(
-                        "You have entered the maximum number of copies for this form.\r\n"
-                        "Tolvar will display the first copy of this form for you to review.",
-                        kCaption, MsgButtons::Ok, MsgIcon::Warning);
+                if (parent == nullptr && IsMadeOnlyByOtherForms(mgr, form)) {
+                    ShowCreatingForms(mgr, form, ui_);
+                    return;
+                }
+                const bool full = parent ? AtMaximumChildren(mgr, *parent, form) : AtMaximumCopies(mgr, form);
+                if (full) {
+                    ShowMaximumCopies(ui_);
                     ReviewCopy(parent ? mgr.GetChild(parent, form, 1) : mgr.GetForm(form, 1));
                     return;
                 }
@@ -450,35 +452,12 @@ void CTaxView::CopyList(const CopyListAction& action) {
         case CopyListCommand::DeleteForm: {
             FormCopy* selected = action.selected;
             if (selected == nullptr) return;
-            Post([this, &mgr, moduleNumber, selected, script] {
-                const int form = selected->GetFormIndex();
-                std::string name = mgr.GetModuleTitle() + " " + mgr.GetFormTitle(form);
-                if (!selected->GetTitle().empty()) name += " - " + selected->GetTitle();
-                if (selected->CopyHasFlag(kCopyRequired)) {
-                    ui_.MessageBox(name + " is a required form and may not be deleted.", kCaption, MsgButtons::Ok,
-                                   MsgIcon::Warning);
-                    return;
-                }
-                const std::vector<FormCopy*> related = mgr.GetRelatedForms(selected);
-                if (!related.empty()) {
-                    std::string text = "You have elected to delete your " + name +
-                                       ". \n\nBy doing so you will also delete all of the forms related to it. \n"
-                                       "Please review the forms in the list below before deleting.\n";
-                    for (FormCopy* copy : related) text += "\n" + mgr.GetFormTitle(copy->GetFormIndex());
-                    if (ui_.MessageBox(text, kCaption, MsgButtons::OkCancel, MsgIcon::Warning) != MsgAnswer::Ok)
-                        return;
-                } else if (ui_.MessageBox("Do you wish to delete " + name + "?", kCaption, MsgButtons::YesNo,
-                                          MsgIcon::Question, 1) != MsgAnswer::Yes) {
-                    return;
-                }
-                const int before = mgr.GetCopyCount(form);
-                if (TaxModule* module = modules_.GetModule(moduleNumber))
-                    module->DeleteCopy(selected, modules_.GetReturnFile());
+            Post([this, moduleNumber, selected, script] {
+                TaxModule* module = modules_.GetModule(moduleNumber);
+                if (module == nullptr) return;
+                const DeleteOutcome outcome = DeleteCopyAsAsked(*module, *selected, modules_.GetReturnFile(), ui_);
+                if (outcome == DeleteOutcome::Refused || outcome == DeleteOutcome::Cancelled) return;
                 host_.SetModified();
-                if (mgr.GetCopyCount(form) >= before)
-                    ui_.MessageBox("Due to previous entries on forms listed below " + name +
-                                       " will be automatically recreated.",
-                                   kCaption, MsgButtons::Ok, MsgIcon::Information);
                 // The list page shows the copies that are left.
                 JumpToQuestion(script);
             });

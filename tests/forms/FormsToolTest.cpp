@@ -100,5 +100,33 @@ TEST_F(FormsTool, BadReferencesAndAPicture) {
     EXPECT_EQ((png[16] << 24) | (png[17] << 16) | (png[18] << 8) | png[19], 425);  // the width asked for
 }
 
+TEST_F(FormsTool, ExplorerTreeCopiesAndDelete) {
+    ToolRun tree = RunTool({"explorer", "--return", path_});
+    ASSERT_EQ(tree.exitCode, 0) << tree.err;
+    EXPECT_EQ(tree.out.rfind("Federal\n  Forms and Schedules\n    Form 1040 -  U.S. Individual Income Tax Return [1]\n", 0),
+              0u)
+        << tree.out;
+    EXPECT_NE(tree.out.find("\n    Form W-2 -  Wage and Tax Statement [2]\n"), std::string::npos);
+    EXPECT_EQ(RunTool({"explorer", "--state", "NY"}).out.find("New York\n  Forms and Schedules\n") != std::string::npos,
+              true);
+
+    ToolRun copies = RunTool({"explorer", "--return", path_, "--copies", "USDW2"});
+    EXPECT_EQ(copies.out, "Form W-2 - Untitled copy\nForm W-2 - Untitled copy\nNew Copy\n");
+
+    ToolRun required = RunTool({"explorer", "--return", path_, "--delete", "USF1040,1"});
+    EXPECT_EQ(required.exitCode, 1);
+    EXPECT_NE(required.out.find("message: Federal Form 1040 is a required form and may not be deleted.\nnot deleted"),
+              std::string::npos)
+        << required.out;
+
+    const std::string saved = dir_.File("less.ta3");
+    ToolRun removed = RunTool({"explorer", "--return", path_, "--delete", "USDW2,2", "--save", saved});
+    ASSERT_EQ(removed.exitCode, 0) << removed.err;
+    EXPECT_EQ(removed.out, "message: Do you wish to delete Federal Form W-2?\ndeleted\n  Form W-2 - Untitled copy\n  New Copy\n");
+    EXPECT_NE(RunTool({"calc", "--return", saved, "--print", "USF1040.WAGES"}).out.find("40,000"), std::string::npos);
+    EXPECT_EQ(RunTool({"explorer", "--return", path_, "--delete", "USDW2,9"}).exitCode, 1);
+    EXPECT_EQ(RunTool({"explorer", "--delete", "USDW2,1"}).exitCode, 2);
+}
+
 }  // namespace
 }  // namespace tolvar
