@@ -57,6 +57,12 @@ void Calculate(Calc& calc) {
         in.itemizedNotSubjectToLimit = std::min(fed.itemizedNotSubjectToLimit, itemized);
     }
     in.otherNonrefundableCredits = f.Amount("OTHERCRED");
+    in.renter.paidRent = f.Checked("RENTPAID");
+    in.renter.livedWithWhoCanClaimYou = f.Checked("RENTLIVED");
+    in.renter.propertyTaxExempt = f.Checked("RENTEXEMPT");
+    in.renter.claimedHomeownersExemption = f.Checked("HOMEEXEMPT");
+    in.renter.spouseClaimedHomeownersExemption = f.Checked("SPHOMEEXEMPT");
+    in.renter.separateResidencesAllYear = f.Checked("SEPRESIDENCE");
     in.otherTaxes = f.Amount("OTHERTAXES");
     in.californiaIncomeTaxWithheld = Put(f, "CAWH", taxlaw::roundToWholeDollars(withholding.withheld));
     in.estimatedTaxPayments = f.Amount("ESTPAY");
@@ -82,6 +88,7 @@ void Calculate(Calc& calc) {
     f.SetAmount("TAX", r.tax);
     f.SetAmount("EXCREDITS", credits.allowed);
     f.SetAmount("LINE22", r.taxAfterExemptionCredits);
+    f.SetAmount("RENTERCR", r.rentersCredit);
     f.SetAmount("TAXAFTERCRED", r.taxAfterCredits);
     f.SetAmount("TOTALTAX", r.totalTax);
     f.SetAmount("TOTALPAY", r.totalPayments);

@@ -151,6 +151,17 @@ CaliforniaExemptionCredits californiaExemptionCredits2003(const CaliforniaExempt
   return credits;
 }
 
+Cents californiaRentersCredit2003(FilingStatus status, Cents californiaAdjustedGrossIncome,
+                                  bool canBeClaimedAsDependent, const CaliforniaRenterFacts& facts) noexcept {
+  if (!facts.paidRent || facts.propertyTaxExempt || facts.claimedHomeownersExemption) return 0;
+  if (canBeClaimedAsDependent && facts.livedWithWhoCanClaimYou) return 0;
+  if (isMarried(status) && facts.spouseClaimedHomeownersExemption && !facts.separateResidencesAllYear) return 0;
+  const bool smallerAmount = status == FilingStatus::Single || status == FilingStatus::MarriedSeparate;
+  const Cents incomeLimit = smallerAmount ? dollars(29'054) : dollars(58'108);
+  if (californiaAdjustedGrossIncome > incomeLimit) return 0;
+  return smallerAmount ? dollars(60) : dollars(120);
+}
+
 CaliforniaResult ComputeCalifornia2003(const CaliforniaInput& input) noexcept {
   CaliforniaResult r;
   r.federalAdjustedGrossIncome = roundToWholeDollars(input.federalAdjustedGrossIncome);
@@ -188,7 +199,10 @@ CaliforniaResult ComputeCalifornia2003(const CaliforniaInput& input) noexcept {
 
   r.otherCredits = std::min(roundToWholeDollars(std::max<Cents>(input.otherNonrefundableCredits, 0)),
                             r.taxAfterExemptionCredits);
-  r.taxAfterCredits = r.taxAfterExemptionCredits - r.otherCredits;
+  r.rentersCredit = std::min(californiaRentersCredit2003(input.status, r.californiaAdjustedGrossIncome,
+                                                        input.canBeClaimedAsDependent, input.renter),
+                             r.taxAfterExemptionCredits - r.otherCredits);
+  r.taxAfterCredits = r.taxAfterExemptionCredits - r.otherCredits - r.rentersCredit;
   r.otherTaxes = roundToWholeDollars(std::max<Cents>(input.otherTaxes, 0));
   r.totalTax = r.taxAfterCredits + r.otherTaxes;
 

@@ -59,6 +59,27 @@ struct CaliforniaExemptionCredits {
 
 CaliforniaExemptionCredits californiaExemptionCredits2003(const CaliforniaExemptionInput& input) noexcept;
 
+// The answers of the Nonrefundable Renter's Credit Qualification Record (2003 Form 540
+// instructions) that the return does not already hold.
+struct CaliforniaRenterFacts {
+  bool paidRent = false;                  // rent for at least half of 2003 on a California main home
+  bool livedWithWhoCanClaimYou = false;   // a dependent who lived over half the year with that person
+  bool propertyTaxExempt = false;         // the rented property was exempt from property tax
+  bool claimedHomeownersExemption = false;
+  bool spouseClaimedHomeownersExemption = false;
+  bool separateResidencesAllYear = false;  // married, and the spouse kept a home of their own
+};
+
+// Nonrefundable renter's credit (2003 Form 540 instructions, Nonrefundable Renter's Credit
+// Qualification Record): $60 single or married filing separately with California AGI (Form
+// 540 line 17) of $29,054 or less; $120 married filing jointly, head of household or
+// qualifying widow(er) with $58,108 or less. None for someone who did not rent for half the
+// year, lived with the person who can claim them as a dependent, rented tax-exempt property or
+// claimed the homeowner's exemption; a spouse's homeowner's exemption counts unless the two
+// kept separate residences all year.
+Cents californiaRentersCredit2003(FilingStatus status, Cents californiaAdjustedGrossIncome,
+                                  bool canBeClaimedAsDependent, const CaliforniaRenterFacts& facts) noexcept;
+
 struct CaliforniaInput {
   FilingStatus status = FilingStatus::Single;
   bool canBeClaimedAsDependent = false;
@@ -74,6 +95,7 @@ struct CaliforniaInput {
   std::optional<Cents> itemizedDeductions;  // California itemized total before the limit
   Cents itemizedNotSubjectToLimit = 0;
   Cents otherNonrefundableCredits = 0;
+  CaliforniaRenterFacts renter;
   Cents otherTaxes = 0;
   Cents californiaIncomeTaxWithheld = 0;
   Cents estimatedTaxPayments = 0;
@@ -94,6 +116,7 @@ struct CaliforniaResult {
   CaliforniaExemptionCredits exemptionCredits;  // line 21
   Cents taxAfterExemptionCredits = 0;       // line 22
   Cents otherCredits = 0;
+  Cents rentersCredit = 0;                  // limited to the tax left after the other credits
   Cents taxAfterCredits = 0;
   Cents otherTaxes = 0;
   Cents totalTax = 0;

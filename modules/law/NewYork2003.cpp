@@ -107,6 +107,54 @@ constexpr std::array<HouseholdRow, 8> kFamilyTable{{{dollars(5'000), dollars(90)
 // Separate filers: half the family table, rounded up to the dollar, on combined federal AGI.
 Cents halfRoundedUp(Cents amount) { return (amount / kCentsPerDollar + 1) / 2 * kCentsPerDollar; }
 
+// 2003 New York City tax rate schedule (the 2003-2005 rates: 4.05% and 4.45% on the top two
+// brackets), rates in millionths.
+constexpr std::array<std::int64_t, 6> kCityRatesPerMillion{29'070, 35'340, 35'910, 36'480, 40'500, 44'500};
+constexpr std::array<Cents, 6> kCitySingle{0, dollars(12'000), dollars(25'000), dollars(50'000),
+                                           dollars(100'000), dollars(500'000)};
+constexpr std::array<Cents, 6> kCityJoint{0, dollars(21'600), dollars(45'000), dollars(90'000),
+                                          dollars(150'000), dollars(500'000)};
+constexpr std::array<Cents, 6> kCityHeadOfHousehold{0, dollars(14'400), dollars(30'000), dollars(60'000),
+                                                    dollars(125'000), dollars(500'000)};
+
+const std::array<Cents, 6>& cityFloorsFor(FilingStatus status) {
+  switch (status) {
+    case FilingStatus::MarriedJoint:
+    case FilingStatus::QualifyingWidow:
+      return kCityJoint;
+    case FilingStatus::HeadOfHousehold:
+      return kCityHeadOfHousehold;
+    case FilingStatus::Single:
+    case FilingStatus::MarriedSeparate:
+      break;
+  }
+  return kCitySingle;
+}
+
+// The city rates have three decimals of a percent (2.907%), finer than Rate holds, so the
+// city tax is figured exactly in millionths of a cent and rounded once to the dollar.
+Cents cityScheduleTaxWholeDollars(Cents taxableIncome, FilingStatus status) {
+  const std::array<Cents, 6>& floors = cityFloorsFor(status);
+  std::int64_t exact = 0;  // 1/1,000,000 cent
+  for (std::size_t i = 0; i < floors.size(); ++i) {
+    if (taxableIncome <= floors[i]) break;
+    const Cents top = i + 1 < floors.size() ? std::min(taxableIncome, floors[i + 1]) : taxableIncome;
+    exact += (top - floors[i]) * kCityRatesPerMillion[i];
+  }
+  constexpr std::int64_t kPerDollar = 100 * 1'000'000;
+  return (exact + kPerDollar / 2) / kPerDollar * kCentsPerDollar;
+}
+
+struct CityHouseholdRow {
+  Cents federalAgiUpTo;
+  Cents perExemption;
+};
+constexpr std::array<CityHouseholdRow, 2> kCitySingleTable{{{dollars(10'000), dollars(15)}, {dollars(12'500), dollars(10)}}};
+constexpr std::array<CityHouseholdRow, 4> kCityFamilyTable{
+    {{dollars(15'000), dollars(30)}, {dollars(17'500), dollars(25)}, {dollars(20'000), dollars(15)}, {dollars(22'500), dollars(10)}}};
+constexpr std::array<CityHouseholdRow, 4> kCitySeparateTable{
+    {{dollars(15'000), dollars(15)}, {dollars(17'500), dollars(13)}, {dollars(20'000), dollars(8)}, {dollars(22'500), dollars(5)}}};
+
 }  // namespace
 
 Cents newYorkScheduleTax2003(Cents taxableIncome, FilingStatus status) noexcept {
@@ -114,20 +162,24 @@ Cents newYorkScheduleTax2003(Cents taxableIncome, FilingStatus status) noexcept 
   return exactToCents(exactScheduleTax(scheduleFor(status), taxableIncome));
 }
 
-Cents newYorkTaxTable2003(Cents taxableIncome, FilingStatus status) noexcept {
+namespace {
+
+// The midpoint of the tax table row holding taxable income (rows $0-13, $13-25, $25-50,
+// $50-100, then $50 rows); 0 for the first row, which owes nothing.
+Cents tableRowMidpoint(Cents taxableIncome) {
   const std::int64_t wholeDollars = std::max<Cents>(taxableIncome, 0) / kCentsPerDollar;
-  Cents midpoint = 0;
-  if (wholeDollars < 13) {
-    return 0;
-  } else if (wholeDollars < 25) {
-    midpoint = dollars(19);
-  } else if (wholeDollars < 50) {
-    midpoint = dollars(37) + 50;
-  } else if (wholeDollars < 100) {
-    midpoint = dollars(75);
-  } else {
-    midpoint = dollars(wholeDollars / 50 * 50 + 25);
-  }
+  if (wholeDollars < 13) return 0;
+  if (wholeDollars < 25) return dollars(19);
+  if (wholeDollars < 50) return dollars(37) + 50;
+  if (wholeDollars < 100) return dollars(75);
+  return dollars(wholeDollars / 50 * 50 + 25);
+}
+
+}  // namespace
+
+Cents newYorkTaxTable2003(Cents taxableIncome, FilingStatus status) noexcept {
+  const Cents midpoint = tableRowMidpoint(taxableIncome);
+  if (midpoint == 0) return 0;
   return exactToWholeDollars(exactScheduleTax(scheduleFor(status), midpoint));
 }
 
@@ -219,6 +271,57 @@ Cents newYorkHouseholdCredit2003(FilingStatus status, Cents federalAdjustedGross
   return 0;
 }
 
+Cents newYorkItemizedDeductionAdjustment2003(Cents newYorkAdjustedGrossIncome,
+                                             Cents itemizedDeduction) noexcept {
+  const Cents itemized = std::max<Cents>(itemizedDeduction, 0);
+  if (newYorkAdjustedGrossIncome <= dollars(100'000) || itemized == 0) return 0;
+  const std::int64_t quarter = exactProduct(itemized, percent(25));
+  if (newYorkAdjustedGrossIncome <= dollars(475'000)) {
+    return exactToWholeDollars(phasedIn(quarter, newYorkAdjustedGrossIncome, dollars(100'000)));
+  }
+  if (newYorkAdjustedGrossIncome <= dollars(525'000)) {
+    return exactToWholeDollars(quarter + phasedIn(quarter, newYorkAdjustedGrossIncome, dollars(475'000)));
+  }
+  return exactToWholeDollars(exactProduct(itemized, percent(50)));
+}
+
+Cents newYorkCityTax2003(Cents taxableIncome, FilingStatus status) noexcept {
+  if (taxableIncome <= 0) return 0;
+  if (taxableIncome < kTaxTableLimit) {
+    const Cents midpoint = tableRowMidpoint(taxableIncome);
+    return midpoint == 0 ? 0 : cityScheduleTaxWholeDollars(midpoint, status);
+  }
+  return cityScheduleTaxWholeDollars(taxableIncome, status);
+}
+
+Cents newYorkCityHouseholdCredit2003(FilingStatus status, Cents federalAdjustedGrossIncome,
+                                     int exemptions, bool canBeClaimedAsDependent) noexcept {
+  if (canBeClaimedAsDependent) return 0;
+  const Cents agi = roundToWholeDollars(federalAdjustedGrossIncome);
+  auto lookUp = [agi](const auto& table) -> Cents {
+    for (const CityHouseholdRow& row : table) {
+      if (agi <= row.federalAgiUpTo) return row.perExemption;
+    }
+    return 0;
+  };
+  if (status == FilingStatus::Single) return lookUp(kCitySingleTable);
+  const int count = std::max(exemptions, 1);
+  const Cents perExemption =
+      lookUp(status == FilingStatus::MarriedSeparate ? kCitySeparateTable : kCityFamilyTable);
+  return perExemption * count;
+}
+
+Cents newYorkCitySchoolTaxCredit2003(FilingStatus status, Cents federalAdjustedGrossIncome,
+                                     bool canBeClaimedAsDependent) noexcept {
+  if (canBeClaimedAsDependent || federalAdjustedGrossIncome > dollars(250'000)) return 0;
+  const bool couple = status == FilingStatus::MarriedJoint || status == FilingStatus::QualifyingWidow;
+  return couple ? dollars(125) : dollars(62) + 50;
+}
+
+Cents yonkersResidentSurcharge2003(Cents netNewYorkStateTax) noexcept {
+  return exactToWholeDollars(exactProduct(std::max<Cents>(netNewYorkStateTax, 0), percent(5)));
+}
+
 NewYorkResult ComputeNewYork2003(const NewYorkInput& input) noexcept {
   NewYorkResult r;
   r.federalAdjustedGrossIncome = roundToWholeDollars(input.federalAdjustedGrossIncome);
@@ -229,7 +332,10 @@ NewYorkResult ComputeNewYork2003(const NewYorkInput& input) noexcept {
 
   r.standardDeduction = newYorkStandardDeduction2003(input.status, input.canBeClaimedAsDependent);
   if (input.itemizedDeductions.has_value() && input.itemizedFederally) {
-    r.itemizedDeductions = roundToWholeDollars(std::max<Cents>(*input.itemizedDeductions, 0));
+    const Cents beforeAdjustment = roundToWholeDollars(std::max<Cents>(*input.itemizedDeductions, 0));
+    r.itemizedDeductionAdjustment =
+        newYorkItemizedDeductionAdjustment2003(r.newYorkAdjustedGrossIncome, beforeAdjustment);
+    r.itemizedDeductions = beforeAdjustment - r.itemizedDeductionAdjustment;
     r.itemizes = r.itemizedDeductions > r.standardDeduction;
   }
   r.deduction = r.itemizes ? r.itemizedDeductions : r.standardDeduction;
@@ -255,6 +361,22 @@ NewYorkResult ComputeNewYork2003(const NewYorkInput& input) noexcept {
   r.otherTaxes = roundToWholeDollars(std::max<Cents>(input.otherTaxes, 0));
   r.totalTax = r.taxAfterCredits + r.otherTaxes;
 
+  // New York City (lines 47 to 49) on the state taxable income, and Yonkers (line 55) on the
+  // net state tax.
+  if (input.newYorkCityResident) {
+    r.newYorkCityTax = newYorkCityTax2003(r.taxableIncome, input.status);
+    r.newYorkCityHouseholdCredit =
+        std::min(newYorkCityHouseholdCredit2003(input.status, householdAgi, input.federalExemptions,
+                                                input.canBeClaimedAsDependent),
+                 r.newYorkCityTax);
+    r.newYorkCityTaxAfterCredit = r.newYorkCityTax - r.newYorkCityHouseholdCredit;
+    r.newYorkCitySchoolTaxCredit = newYorkCitySchoolTaxCredit2003(
+        input.status, r.federalAdjustedGrossIncome, input.canBeClaimedAsDependent);
+  }
+  if (input.yonkersResident) r.yonkersSurcharge = yonkersResidentSurcharge2003(r.totalTax);
+  r.cityTaxes = r.newYorkCityTaxAfterCredit + r.yonkersSurcharge;
+  r.totalTaxes = r.totalTax + r.cityTaxes;
+
   // Form IT-215 for 2003: 30% of the federal earned income credit, less the household credit
   // allowed on line 40; refundable.
   r.earnedIncomeCredit = std::max<Cents>(
@@ -262,12 +384,15 @@ NewYorkResult ComputeNewYork2003(const NewYorkInput& input) noexcept {
                                        percent(30))) -
           r.householdCredit,
       0);
-  r.refundableCredits =
-      r.earnedIncomeCredit + roundToWholeDollars(std::max<Cents>(input.refundableCredits, 0));
+  r.refundableCredits = r.earnedIncomeCredit + r.newYorkCitySchoolTaxCredit +
+                        roundToWholeDollars(std::max<Cents>(input.refundableCredits, 0));
   r.newYorkIncomeTaxWithheld = roundToWholeDollars(input.newYorkIncomeTaxWithheld);
+  r.cityTaxWithheld = (input.newYorkCityResident ? roundToWholeDollars(input.newYorkCityTaxWithheld) : 0) +
+                      (input.yonkersResident ? roundToWholeDollars(input.yonkersTaxWithheld) : 0);
   r.estimatedTaxPayments = roundToWholeDollars(input.estimatedTaxPayments);
-  r.totalPayments = r.refundableCredits + r.newYorkIncomeTaxWithheld + r.estimatedTaxPayments;
-  r.refundOrAmountOwed = r.totalPayments - r.totalTax;
+  r.totalPayments =
+      r.refundableCredits + r.newYorkIncomeTaxWithheld + r.cityTaxWithheld + r.estimatedTaxPayments;
+  r.refundOrAmountOwed = r.totalPayments - r.totalTaxes;
   return r;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
-// New York Form IT-201 for tax year 2003 (full-year resident, state tax only; New York City
-// and Yonkers taxes are not figured here). Includes the 2003–2005 temporary rates (7.5%
+// New York Form IT-201 for tax year 2003 (full-year resident): the New York State tax and,
+// for full-year residents of those cities, the New York City resident tax and the Yonkers
+// resident income tax surcharge. Includes the 2003–2005 temporary rates (7.5%
 // and 7.7% for 2003), the tax table for New York taxable income under $65,000, the supplemental tax
 // that recaptures the benefit of the lower rates once New York AGI passes $100,000, the
 // standard deduction, dependent exemptions and the household credit.
@@ -53,6 +54,44 @@ Cents newYorkStandardDeduction2003(FilingStatus status, bool canBeClaimedAsDepen
 Cents newYorkHouseholdCredit2003(FilingStatus status, Cents federalAdjustedGrossIncome,
                                  int exemptions, bool canBeClaimedAsDependent) noexcept;
 
+// The itemized deduction adjustment (2003 Form IT-201-ATT, itemized deduction adjustment
+// worksheet; Tax Law 615(g)) taken from the New York itemized deduction, whole dollars.
+// New York AGI of $100,000 or less: none. Over $100,000 up to $475,000: 25% of the
+// deduction times the share of $50,000 by which New York AGI passes $100,000. Over $475,000
+// up to $525,000: 25% of the deduction plus 25% of it times the share of $50,000 above
+// $475,000. Over $525,000: 50% of the deduction. The shares are rounded to four decimals as
+// the worksheet does.
+Cents newYorkItemizedDeductionAdjustment2003(Cents newYorkAdjustedGrossIncome,
+                                             Cents itemizedDeduction) noexcept;
+
+// New York City resident tax (2003 IT-201 line 47): the New York City tax table for taxable
+// income under $65,000 (the same $50 rows as the state table, each taxed at its midpoint)
+// and the 2003 New York City tax rate schedule above, whole dollars. The schedule's rates are
+// 2.907%, 3.534%, 3.591%, 3.648%, 4.05% and 4.45%: single and separate over $12,000,
+// $25,000, $50,000, $100,000 and $500,000; joint and widow(er) over $21,600, $45,000,
+// $90,000, $150,000 and $500,000; head of household over $14,400, $30,000, $60,000,
+// $125,000 and $500,000. Taxable income is the New York State taxable income (line 38).
+Cents newYorkCityTax2003(Cents taxableIncome, FilingStatus status) noexcept;
+
+// New York City household credit (2003 IT-201 line 48, tables 4 to 6), before limiting it
+// to the city tax. Single (table 4): $15 up to $10,000 of federal AGI, $10 up to $12,500.
+// Joint, head of household and widow(er) (table 5), per federal exemption: $30 up to
+// $15,000, $25 up to $17,500, $15 up to $20,000, $10 up to $22,500. Separate (table 6), per
+// exemption on both spouses' federal AGI: $15, $13, $8 and $5 over the same steps. Nobody
+// who can be claimed as a dependent gets it.
+Cents newYorkCityHouseholdCredit2003(FilingStatus status, Cents federalAdjustedGrossIncome,
+                                     int exemptions, bool canBeClaimedAsDependent) noexcept;
+
+// New York City school tax credit (2003 IT-201 line 69), refundable: $125 married filing
+// jointly or qualifying widow(er), $62.50 for the others; none for someone who can be
+// claimed as a dependent or with federal AGI over $250,000.
+Cents newYorkCitySchoolTaxCredit2003(FilingStatus status, Cents federalAdjustedGrossIncome,
+                                     bool canBeClaimedAsDependent) noexcept;
+
+// Yonkers resident income tax surcharge (2003 IT-201 line 55, Yonkers worksheet): 5% of the
+// net New York State tax (the state taxes less the nonrefundable state credits).
+Cents yonkersResidentSurcharge2003(Cents netNewYorkStateTax) noexcept;
+
 struct NewYorkInput {
   FilingStatus status = FilingStatus::Single;
   bool canBeClaimedAsDependent = false;
@@ -71,6 +110,11 @@ struct NewYorkInput {
   Cents refundableCredits = 0;      // e.g. earned income credit, real property tax credit
   Cents newYorkIncomeTaxWithheld = 0;
   Cents estimatedTaxPayments = 0;
+  // Full-year residents of New York City or Yonkers owe their city's tax on the same form.
+  bool newYorkCityResident = false;
+  bool yonkersResident = false;
+  Cents newYorkCityTaxWithheld = 0;  // Forms W-2, box 19, locality New York City
+  Cents yonkersTaxWithheld = 0;      // Forms W-2, box 19, locality Yonkers
 };
 
 struct NewYorkResult {
@@ -79,7 +123,8 @@ struct NewYorkResult {
   Cents newYorkSubtractions = 0;
   Cents newYorkAdjustedGrossIncome = 0;  // line 33
   Cents standardDeduction = 0;
-  Cents itemizedDeductions = 0;
+  Cents itemizedDeductionAdjustment = 0;  // IT-201-ATT worksheet, taken from the itemized deduction
+  Cents itemizedDeductions = 0;           // after the adjustment
   bool itemizes = false;
   Cents deduction = 0;                   // line 34
   Cents dependentExemptions = 0;         // line 36
@@ -90,10 +135,18 @@ struct NewYorkResult {
   Cents otherCredits = 0;
   Cents taxAfterCredits = 0;
   Cents otherTaxes = 0;
-  Cents totalTax = 0;
+  Cents totalTax = 0;                    // New York State taxes
+  Cents newYorkCityTax = 0;              // line 47
+  Cents newYorkCityHouseholdCredit = 0;  // line 48, limited to line 47
+  Cents newYorkCityTaxAfterCredit = 0;   // line 49
+  Cents yonkersSurcharge = 0;            // line 55
+  Cents cityTaxes = 0;                   // New York City and Yonkers taxes
+  Cents totalTaxes = 0;                  // state, New York City and Yonkers taxes
+  Cents newYorkCitySchoolTaxCredit = 0;  // line 69, refundable
   Cents earnedIncomeCredit = 0;          // Form IT-215: 30% of the federal credit less line 40
   Cents refundableCredits = 0;           // the earned income credit and the others
   Cents newYorkIncomeTaxWithheld = 0;
+  Cents cityTaxWithheld = 0;
   Cents estimatedTaxPayments = 0;
   Cents totalPayments = 0;
   Cents refundOrAmountOwed = 0;  // positive: overpaid; negative: owed

@@ -5,6 +5,8 @@
 #include "NewYorkCalc.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string>
 
 #include "NewYork2003.h"
 #include "federal/FederalReturnReader.h"
@@ -19,6 +21,41 @@ namespace {
 Money Put(CopyRef& copy, std::string_view field, Money value) {
     copy.SetAmount(field, value);
     return copy.Amount(field);
+}
+
+// The W-2 locality (box 20) as one word of capitals and digits: "New York City" -> NEWYORKCITY.
+std::string LocalityWord(const std::string& text) {
+    std::string word;
+    for (char c : text) {
+        if (std::isalnum(static_cast<unsigned char>(c))) word += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return word;
+}
+
+bool IsNewYorkCity(const std::string& word) {
+    return word == "NYC" || word == "NEWYORKCITY" || word == "CITYOFNEWYORK" || word == "NYCITY" || word == "NY" ||
+           word == "NEWYORK";
+}
+
+bool IsYonkers(const std::string& word) { return word.find("YONKERS") != std::string::npos; }
+
+struct CityWithholding {
+    Money newYorkCity = 0;
+    Money yonkers = 0;
+};
+
+// Local income tax withheld (W-2 boxes 19 and 20) for New York City and Yonkers.
+CityWithholding ReadCityWithholding(const kit::ContractReader& federal) {
+    CityWithholding amounts;
+    for (int ordinal = 1; ordinal <= federal.CopyCount("USDW2"); ++ordinal) {
+        for (int line = 0; line < 2; ++line) {
+            const std::string word = LocalityWord(federal.Text("USDW2", "LOCALITY", ordinal, line));
+            const Money withheld = federal.Amount("USDW2", "LOCALWH", ordinal, line);
+            if (IsYonkers(word)) amounts.yonkers += withheld;
+            else if (IsNewYorkCity(word)) amounts.newYorkCity += withheld;
+        }
+    }
+    return amounts;
 }
 
 }  // namespace
@@ -64,6 +101,12 @@ void Calculate(Calc& calc) {
     f.SetAmount("NYWH", taxlaw::roundToWholeDollars(withholding.withheld));
     in.newYorkIncomeTaxWithheld = f.Amount("NYWH");
     in.estimatedTaxPayments = f.Amount("ESTPAY");
+    // The city taxes of full-year residents of New York City or Yonkers (one or the other).
+    in.newYorkCityResident = f.Checked("NYCRES");
+    in.yonkersResident = f.Checked("YONKRES") && !in.newYorkCityResident;
+    const CityWithholding cityWithholding = ReadCityWithholding(calc.Federal());
+    in.newYorkCityTaxWithheld = cityWithholding.newYorkCity;
+    in.yonkersTaxWithheld = cityWithholding.yonkers;
 
     const taxlaw::NewYorkResult r = taxlaw::ComputeNewYork2003(in);
 
@@ -77,6 +120,7 @@ void Calculate(Calc& calc) {
     f.SetAmount("FEDAGI", r.federalAdjustedGrossIncome);
     f.SetAmount("NYAGI", r.newYorkAdjustedGrossIncome);
     f.SetAmount("STDDED", r.standardDeduction);
+    f.SetAmount("ITEMADJ", r.itemizedDeductionAdjustment);
     f.SetAmount("DEDUCTION", r.deduction);
     f.SetAmount("LINE35", r.newYorkAdjustedGrossIncome - r.deduction);
     f.SetInt("DEPCOUNT", std::max(fed.dependents, 0));
@@ -87,6 +131,13 @@ void Calculate(Calc& calc) {
     f.SetAmount("HHCREDIT", r.householdCredit);
     f.SetAmount("TAXAFTERCRED", r.taxAfterCredits);
     f.SetAmount("TOTALTAX", r.totalTax);
+    f.SetAmount("NYCTAX", r.newYorkCityTax);
+    f.SetAmount("NYCHHCREDIT", r.newYorkCityHouseholdCredit);
+    f.SetAmount("NYCTAXNET", r.newYorkCityTaxAfterCredit);
+    f.SetAmount("YONKSURCH", r.yonkersSurcharge);
+    f.SetAmount("TOTALALL", r.totalTaxes);
+    f.SetAmount("NYCSCHOOL", r.newYorkCitySchoolTaxCredit);
+    f.SetAmount("CITYWH", cityWithholding.newYorkCity + cityWithholding.yonkers);
     f.SetAmount("NYEIC", r.earnedIncomeCredit);
     f.SetAmount("TOTALPAY", r.totalPayments);
     const Money overpaid = std::max<Money>(r.refundOrAmountOwed, 0);
@@ -106,7 +157,7 @@ void Calculate(Calc& calc) {
         summary.SetAmount("TAXABLEINC", r.taxableIncome);
         summary.SetAmount("TAX", r.tax);
         summary.SetAmount("HHCREDIT", r.householdCredit);
-        summary.SetAmount("TOTALTAX", r.totalTax);
+        summary.SetAmount("TOTALTAX", r.totalTaxes);
         summary.SetAmount("PAYMENTS", r.totalPayments);
         summary.SetAmount("REFUND", overpaid);
         summary.SetAmount("OWE", owed);

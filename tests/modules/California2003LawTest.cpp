@@ -218,4 +218,68 @@ TEST(California2003Return, CreditsNeverMakeTaxNegative) {
   EXPECT_EQ(r.refundOrAmountOwed, dollars(100));
 }
 
+// The Nonrefundable Renter's Credit Qualification Record of the 2003 Form 540 instructions.
+TEST(California2003RentersCredit, QualificationRecord) {
+  struct Case {
+    const char* what;
+    FilingStatus status;
+    std::int64_t californiaAgi;
+    bool dependent;
+    CaliforniaRenterFacts facts;
+    std::int64_t credit;
+  };
+  CaliforniaRenterFacts rented;
+  rented.paidRent = true;
+  auto with = [rented](auto change) {
+    CaliforniaRenterFacts facts = rented;
+    change(facts);
+    return facts;
+  };
+  const std::vector<Case> cases = {
+      {"single at the limit", kSingle, 29'054, false, rented, 60},
+      {"single over the limit", kSingle, 29'055, false, rented, 0},
+      {"separate", kSeparate, 20'000, false, rented, 60},
+      {"joint at the limit", kJoint, 58'108, false, rented, 120},
+      {"head of household over", kHead, 58'109, false, rented, 0},
+      {"widow(er)", kWidow, 40'000, false, rented, 120},
+      {"no rent paid", kSingle, 20'000, false, CaliforniaRenterFacts{}, 0},
+      {"tax-exempt property", kSingle, 20'000, false, with([](auto& f) { f.propertyTaxExempt = true; }), 0},
+      {"own homeowner's exemption", kJoint, 20'000, false,
+       with([](auto& f) { f.claimedHomeownersExemption = true; }), 0},
+      {"dependent living with the claimer", kSingle, 9'000, true,
+       with([](auto& f) { f.livedWithWhoCanClaimYou = true; }), 0},
+      {"dependent living apart", kSingle, 9'000, true, rented, 60},
+      {"spouse's homeowner's exemption", kJoint, 30'000, false,
+       with([](auto& f) { f.spouseClaimedHomeownersExemption = true; }), 0},
+      {"spouse's exemption, separate homes", kSeparate, 20'000, false, with([](auto& f) {
+         f.spouseClaimedHomeownersExemption = true;
+         f.separateResidencesAllYear = true;
+       }),
+       60},
+      {"a spouse answer on a single return counts for nothing", kSingle, 20'000, false,
+       with([](auto& f) { f.spouseClaimedHomeownersExemption = true; }), 60},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(californiaRentersCredit2003(c.status, dollars(c.californiaAgi), c.dependent, c.facts),
+              dollars(c.credit));
+  }
+}
+
+// The credit is nonrefundable: it takes only the tax left after the other credits.
+TEST(California2003Return, RentersCreditIsLimitedToTheTax) {
+  CaliforniaInput input;
+  input.status = kSingle;
+  input.federalAdjustedGrossIncome = dollars(25'000);
+  input.renter.paidRent = true;
+  CaliforniaResult r = ComputeCalifornia2003(input);
+  EXPECT_EQ(r.tax, dollars(534));
+  EXPECT_EQ(r.rentersCredit, dollars(60));
+  EXPECT_EQ(r.totalTax, dollars(534 - 82 - 60));
+  input.otherNonrefundableCredits = dollars(420);
+  r = ComputeCalifornia2003(input);
+  EXPECT_EQ(r.rentersCredit, dollars(32));  // 534 - 82 - 420
+  EXPECT_EQ(r.totalTax, 0);
+}
+
 }  // namespace

@@ -18,6 +18,8 @@ namespace {
 struct Expected {
     const char* name;  // a named amount: "AGI", or "CA:Tax" for a state's
     long long dollars;
+    int cents = 0;     // with the sign of the dollars
+    Money Amount() const { return dollars * 100 + cents; }
 };
 
 struct ReturnCase {
@@ -382,6 +384,75 @@ const std::vector<ReturnCase>& Cases() {
          // 82,000 on the schedule: 1,946 + 6.85% x 42,000 = 4,823. Refund 177.
          {{"NY:Deduction", 18'000}, {"NY:TaxableIncome", 82'000}, {"NY:Tax", 4'823}, {"NY:RefundOwe", 177}}},
 
+        {"California: renter's credit, single",
+         {"CA"},
+         {"USF1040.SINGLE=1", "USDW2.WAGES=25000", "USDW2.STATE=CA", "USDW2.STATEWH=400", "CAF540.RENTPAID=1"},
+         // 25,000 - 3,070 = 21,930; row 21,851-21,950 at 21,900.50: 59.62 + 163.42 + 4% x
+         // 7,767.50 = 533.74 -> 534, less the 82 personal credit. California AGI 25,000 is within
+         // the $29,054 limit of the 2003 Form 540 renter's credit qualification record: $60.
+         // 534 - 82 - 60 = 392; refund 8.
+         {{"CA:Tax", 534}, {"CA:ExemptionCredits", 82}, {"CA:RentersCredit", 60}, {"CA:TotalTax", 392},
+          {"CA:RefundOwe", 8}}},
+
+        {"California: renter's credit limited to the tax, head of household",
+         {"CA"},
+         {"USF1040.HOH=1", "USDW2.WAGES=30000", "USWDEPEND.RELATIONSHIP=daughter", "USWDEPEND.DOB=05/05/1998",
+          "CAF540.RENTPAID=1"},
+         // 30,000 - 6,140 = 23,860; schedule Z row at 23,900.50: 119.30 + 2% x 11,970.50 =
+         // 358.71 -> 359; credits 82 + 257 leave 20, all the $120 credit can take.
+         {{"CA:Tax", 359}, {"CA:ExemptionCredits", 339}, {"CA:RentersCredit", 20}, {"CA:TotalTax", 0}}},
+
+        {"California: no renter's credit over the income limit",
+         {"CA"},
+         {"USF1040.SINGLE=1", "USDW2.WAGES=30000", "CAF540.RENTPAID=1"},
+         // California AGI 30,000 is over the $29,054 limit. Tax as in the joint case: 826 - 82.
+         {{"CA:RentersCredit", 0}, {"CA:TotalTax", 744}}},
+
+        {"New York City: single, city tax, school tax credit and city withholding",
+         {"NY"},
+         {"USF1040.SINGLE=1", "USDW2.WAGES=50000", "USDW2.STATE=NY", "USDW2.STATEWH=2600", "USDW2.LOCALITY=NYC",
+          "USDW2.LOCALWH=1400", "NYFIT201.NYCRES=1"},
+         // 50,000 - 7,500 = 42,500; state table row at 42,525: 973 + 6.85% x 22,525 = 2,515.96
+         // -> 2,516. 2003 New York City table, same row: 2.907% x 12,000 + 3.534% x 13,000 +
+         // 3.591% x 17,525 = 1,437.58 -> 1,438; no city household credit over $12,500. Taxes
+         // 3,954. Payments 2,600 + 1,400 + the $62.50 school tax credit = 4,062.50.
+         {{"NY:Tax", 2'516}, {"NY:CityTax", 1'438}, {"NY:TotalTax", 3'954}, {"NY:SchoolTaxCredit", 62, 50},
+          {"NY:TotalPayments", 4'062, 50}, {"NY:RefundOwe", 108, 50}}},
+
+        {"New York City: married filing jointly, both household credits",
+         {"NY"},
+         {"USF1040.MFJ=1", "USDW2.WAGES=20000", "USDW2.STATE=NY", "USDW2.STATEWH=300", "NYFIT201.NYCRES=1"},
+         // 20,000 - 14,600 = 5,400; row at 5,425: state 4% = 217, city 2.907% = 157.70 -> 158.
+         // State household credit table 2 (7,001-20,000): 60 + 15 = 75; city table 5
+         // (17,501-20,000): $15 x 2 exemptions = 30. Taxes 142 + 128 = 270; payments 300 +
+         // the $125 school tax credit; refund 155.
+         {{"NY:Tax", 217}, {"NY:HouseholdCredit", 75}, {"NY:CityHouseholdCredit", 30}, {"NY:CityTax", 128},
+          {"NY:TotalTax", 270}, {"NY:SchoolTaxCredit", 125}, {"NY:RefundOwe", 155}}},
+
+        {"Yonkers: single, $120,000, itemized deduction adjustment and the surcharge",
+         {"NY"},
+         {"USF1040.SINGLE=1", "USDW2.WAGES=120000", "USDW2.STATE=NY", "USDW2.STATEWH=7000", "USDW2.LOCALITY=Yonkers",
+          "USDW2.LOCALWH=300", "USSCHA.STATETAX=7000", "USSCHA.REALESTATE=6000", "USSCHA.HOMEMORT=12000",
+          "NYFIT201.YONKRES=1"},
+         // New York itemized deduction 25,000 - 7,000 = 18,000. IT-201-ATT worksheet: New York
+         // AGI 120,000 is 20,000 into the 50,000: 25% x 18,000 x 0.4 = 1,800, leaving 16,200.
+         // Taxable 103,800: 6,453 + 7.5% x 3,800 = 6,738, plus the $397 benefit below 6.85% and
+         // 0.4 x 0.65% x 100,000 = 260: 7,395. Yonkers 5% = 369.75 -> 370. Owed 7,765 - 7,300.
+         {{"NY:ItemizedAdjustment", 1'800}, {"NY:Deduction", 16'200}, {"NY:TaxableIncome", 103'800},
+          {"NY:Tax", 7'395}, {"NY:YonkersTax", 370}, {"NY:TotalTax", 7'765}, {"NY:TotalPayments", 7'300},
+          {"NY:RefundOwe", -465}}},
+
+        {"New York: itemized deduction adjustment between $475,000 and $525,000",
+         {"NY"},
+         {"USF1040.MFJ=1", "USDW2.WAGES=500000", "USSCHA.STATETAX=30000", "USSCHA.REALESTATE=20000",
+          "USSCHA.HOMEMORT=40000"},
+         // Federal Schedule A 90,000 less 3% x (500,000 - 139,500) = 10,815: 79,185; less the
+         // state income tax: 49,185. Adjustment 25% x 49,185 = 12,296.25 plus half of it again
+         // (25,000 of the 50,000 over 475,000) = 18,444.38 -> 18,444. Deduction 30,741;
+         // taxable 469,259 at the flat 7.5% = 35,194.43 -> 35,194.
+         {{"NY:ItemizedAdjustment", 18'444}, {"NY:Deduction", 30'741}, {"NY:TaxableIncome", 469'259},
+          {"NY:Tax", 35'194}}},
+
         {"California and New York together, federal figures unchanged",
          {"CA", "NY"},
          {"USF1040.SINGLE=1", "USDW2.WAGES=30000", "USDW2.FEDWH=3500", "USDW2.STATE=CA", "USDW2.STATEWH=700",
@@ -406,7 +477,7 @@ TEST(ModuleReturns, InProcessMatchTheInstructions) {
         ASSERT_TRUE(ret.Load(c.states, &reason)) << reason;
         ret.ApplyAll(c.facts);
         for (const Expected& e : c.expected) {
-            EXPECT_EQ(ret.Named(e.name), e.dollars * 100) << e.name;
+            EXPECT_EQ(ret.Named(e.name), e.Amount()) << e.name;
         }
     }
 }
@@ -434,7 +505,7 @@ TEST(ModuleReturns, ToolMatchesTheInstructions) {
         }
         for (const Expected& e : c.expected) {
             ASSERT_TRUE(printed.count(e.name)) << e.name << " not printed:\n" << run.out;
-            EXPECT_EQ(ParseMoney(printed[e.name]), e.dollars * 100) << e.name << "=" << printed[e.name];
+            EXPECT_EQ(ParseMoney(printed[e.name]), e.Amount()) << e.name << "=" << printed[e.name];
         }
     }
 }

@@ -171,10 +171,13 @@ TEST(NewYork2003Return, ItemizedDeductionUsedWhenLarger) {
   input.itemizedDeductions = dollars(20'000);
   const NewYorkResult r = ComputeNewYork2003(input);
   EXPECT_TRUE(r.itemizes);
-  EXPECT_EQ(r.taxableIncome, dollars(100'000));
-  // 40% into the phase-in: 6,453 + 0.4 × 397.
-  EXPECT_EQ(r.tax, dollars(6'612));
-  EXPECT_EQ(r.supplementalTax, dollars(158) + 80);
+  // The itemized deduction adjustment (IT-201-ATT) takes 25% x 20,000 x 0.4 = 2,000 back.
+  EXPECT_EQ(r.itemizedDeductionAdjustment, dollars(2'000));
+  EXPECT_EQ(r.taxableIncome, dollars(102'000));
+  // 6,453 + 7.5% x 2,000 = 6,603, plus the $397 benefit below 6.85% and 0.4 x 0.65% x
+  // 100,000 = 260.
+  EXPECT_EQ(r.tax, dollars(7'260));
+  EXPECT_EQ(r.supplementalTax, dollars(657));
 }
 
 TEST(NewYork2003Return, HouseholdCreditLimitedToTax) {
@@ -213,6 +216,123 @@ TEST(NewYork2003Return, EarnedIncomeCreditIsThirtyPercentLessTheHouseholdCredit)
   // A small federal credit does not go below zero: 30% x 150 = 45 < 57.
   input.federalEarnedIncomeCredit = dollars(150);
   EXPECT_EQ(ComputeNewYork2003(input).earnedIncomeCredit, 0);
+}
+
+// Form IT-201-ATT itemized deduction adjustment worksheet: 25% phased in over New York AGI
+// $100,000 to $150,000, a further 25% over $475,000 to $525,000, the share rounded to four
+// decimals.
+TEST(NewYork2003ItemizedAdjustment, PhasesInAboveOneHundredThousand) {
+  struct Case {
+    std::int64_t newYorkAgi;
+    std::int64_t itemized;
+    std::int64_t adjustment;
+  };
+  const std::vector<Case> cases = {
+      {100'000, 20'000, 0},
+      {100'001, 20'000, 0},        // share 0.00002 rounds to 0.0000
+      {125'000, 20'000, 2'500},    // 25% x 20,000 x 0.5
+      {150'000, 20'000, 5'000},
+      {475'000, 20'000, 5'000},
+      {500'000, 20'000, 7'500},    // 5,000 + 5,000 x 0.5
+      {525'000, 20'000, 10'000},
+      {900'000, 20'000, 10'000},   // half of the deduction
+      {120'000, 33'333, 3'333},    // 25% x 33,333 x 0.4 = 3,333.30
+      {200'000, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("NYAGI " + std::to_string(c.newYorkAgi) + ", itemized " + std::to_string(c.itemized));
+    EXPECT_EQ(newYorkItemizedDeductionAdjustment2003(dollars(c.newYorkAgi), dollars(c.itemized)),
+              dollars(c.adjustment));
+  }
+}
+
+// 2003 New York City tax: the table's row midpoints under $65,000, the rate schedule above.
+TEST(NewYork2003CityTax, TableAndRateSchedule) {
+  const std::vector<TaxCase> cases = {
+      {kSingle, 12, 0, 0},
+      {kSingle, 42'500, 0, 1'438},     // 348.84 + 459.42 + 3.591% x 17,525 = 1,437.58
+      {kJoint, 5'400, 0, 158},         // 2.907% x 5,425 = 157.70
+      {kSingle, 100'000, 0, 3'530},    // 348.84 + 459.42 + 897.75 + 1,824 = 3,530.01
+      {kSeparate, 600'000, 0, 24'180}, // 3,530.01 + 4.05% x 400,000 + 4.45% x 100,000
+      {kJoint, 150'000, 0, 5'260},     // 627.91 + 826.96 + 1,615.95 + 2,188.80 = 5,259.62
+      {kWidow, 500'000, 0, 19'435},    // 5,259.62 + 4.05% x 350,000
+      {kHead, 125'000, 0, 4'418},      // 418.61 + 551.30 + 1,077.30 + 2,371.20 = 4,418.41
+      {kHead, 65'000, 0, 2'230},       // 418.61 + 551.30 + 1,077.30 + 3.648% x 5,000 = 2,229.61
+  };
+  for (const TaxCase& c : cases) {
+    SCOPED_TRACE(describe(c));
+    EXPECT_EQ(newYorkCityTax2003(dollars(c.taxableIncome), c.status), dollars(c.tax));
+  }
+}
+
+// The city's household credit (tables 4 to 6), school tax credit and the Yonkers surcharge.
+TEST(NewYork2003CityTax, CreditsAndYonkersSurcharge) {
+  struct Case {
+    FilingStatus status;
+    std::int64_t federalAgi;
+    int exemptions;
+    bool dependent;
+    Cents credit;
+  };
+  const std::vector<Case> household = {
+      {kSingle, 10'000, 1, false, dollars(15)}, {kSingle, 10'001, 1, false, dollars(10)},
+      {kSingle, 12'500, 1, false, dollars(10)}, {kSingle, 12'501, 1, false, 0},
+      {kSingle, 5'000, 1, true, 0},             {kJoint, 15'000, 4, false, dollars(120)},
+      {kHead, 17'500, 2, false, dollars(50)},   {kWidow, 20'000, 3, false, dollars(45)},
+      {kJoint, 22'500, 2, false, dollars(20)},  {kJoint, 22'501, 2, false, 0},
+      {kSeparate, 17'000, 2, false, dollars(26)}, {kSeparate, 22'000, 1, false, dollars(5)},
+  };
+  for (const Case& c : household) {
+    SCOPED_TRACE("household: status " + std::to_string(static_cast<int>(c.status)) + ", FAGI " +
+                 std::to_string(c.federalAgi));
+    EXPECT_EQ(newYorkCityHouseholdCredit2003(c.status, dollars(c.federalAgi), c.exemptions, c.dependent), c.credit);
+  }
+  const std::vector<Case> school = {
+      {kJoint, 60'000, 2, false, dollars(125)}, {kWidow, 60'000, 2, false, dollars(125)},
+      {kSingle, 60'000, 1, false, dollars(62) + 50}, {kHead, 250'000, 2, false, dollars(62) + 50},
+      {kSeparate, 60'000, 1, false, dollars(62) + 50}, {kSingle, 250'001, 1, false, 0},
+      {kSingle, 9'000, 1, true, 0},
+  };
+  for (const Case& c : school) {
+    SCOPED_TRACE("school: status " + std::to_string(static_cast<int>(c.status)) + ", FAGI " +
+                 std::to_string(c.federalAgi));
+    EXPECT_EQ(newYorkCitySchoolTaxCredit2003(c.status, dollars(c.federalAgi), c.dependent), c.credit);
+  }
+  EXPECT_EQ(yonkersResidentSurcharge2003(dollars(7'395)), dollars(370));  // 369.75
+  EXPECT_EQ(yonkersResidentSurcharge2003(dollars(100) + 10), dollars(5));  // 5.005
+  EXPECT_EQ(yonkersResidentSurcharge2003(0), 0);
+}
+
+// City taxes join the state's: the household credit cannot make the city tax negative, the
+// school tax credit and city withholding are payments, and Yonkers takes 5% of the net state
+// tax after the state credits.
+TEST(NewYork2003Return, CityTaxesJoinTheStateTax) {
+  NewYorkInput input;
+  input.status = kJoint;
+  input.federalExemptions = 2;
+  input.federalAdjustedGrossIncome = dollars(20'000);
+  input.newYorkCityResident = true;
+  input.newYorkIncomeTaxWithheld = dollars(300);
+  input.yonkersTaxWithheld = dollars(50);  // not a Yonkers resident: does not count
+  NewYorkResult r = ComputeNewYork2003(input);
+  EXPECT_EQ(r.taxableIncome, dollars(5'400));
+  EXPECT_EQ(r.tax, dollars(217));             // 4% x 5,425
+  EXPECT_EQ(r.householdCredit, dollars(75));  // table 2: 60 + 15
+  EXPECT_EQ(r.newYorkCityTax, dollars(158));
+  EXPECT_EQ(r.newYorkCityHouseholdCredit, dollars(30));
+  EXPECT_EQ(r.totalTaxes, dollars(142 + 128));
+  EXPECT_EQ(r.totalPayments, dollars(300 + 125));
+  EXPECT_EQ(r.refundOrAmountOwed, dollars(155));
+
+  input.newYorkCityResident = false;
+  input.yonkersResident = true;
+  input.federalAdjustedGrossIncome = dollars(60'000);
+  r = ComputeNewYork2003(input);
+  EXPECT_EQ(r.newYorkCityTax, 0);
+  EXPECT_EQ(r.newYorkCitySchoolTaxCredit, 0);
+  EXPECT_EQ(r.yonkersSurcharge, exactToWholeDollars(exactProduct(r.totalTax, percent(5))));
+  EXPECT_EQ(r.totalTaxes, r.totalTax + r.yonkersSurcharge);
+  EXPECT_EQ(r.cityTaxWithheld, dollars(50));
 }
 
 }  // namespace

@@ -37,6 +37,14 @@ std::string EarlierShape(const std::string& definitions, const std::string& vers
         words >> keyword >> name;
         if (keyword == "FORM") form = name;
         if (keyword == "FIELD" && added.count(form) && added.at(form).count(name)) continue;
+        if (keyword == "NAMED") {  // a named value of a field the layout did not have yet
+            std::string target;
+            words >> target;
+            const size_t dot = target.find('.');
+            const std::string targetForm = target.substr(0, dot);
+            if (dot != std::string::npos && added.count(targetForm) && added.at(targetForm).count(target.substr(dot + 1)))
+                continue;
+        }
         if (keyword == "MODULE") line = line.substr(0, line.rfind(' ') + 1) + version;
         out += line + "\n";
     }
@@ -79,7 +87,8 @@ Field* FieldOf(FormMgr& formMgr, const std::string& form, const std::string& fie
 }
 
 // Data version 2003.1 as it stood before the earned income credit, social security, care
-// credit and state subtraction lines were added among the existing fields.
+// credit and state subtraction lines (and later the renter's credit and city tax lines) were
+// added among the existing fields.
 const std::map<std::string, std::set<std::string>> kAddedToFederal = {
     {"USF1040", {"SSAPART", "F8814INC", "IRACONTRIB", "SPIRACONTRIB", "STUDENTLOANINT", "F8814TAX", "CAREEXP", "CAREPERSONS"}},
     {"USF8814", {"INCLUDED", "TAX"}},
@@ -89,9 +98,11 @@ const std::map<std::string, std::set<std::string>> kAddedToFederal = {
     {"USFAudit", {"EICINVINC", "EICNOMONTHS", "ADVEICNOCREDIT"}},
 };
 const std::map<std::string, std::set<std::string>> kAddedToCalifornia = {
-    {"CAF540", {"REFUNDSUB", "UNEMPSUB", "SSSUB", "USBONDSUB", "SUBTOTAL"}}};
+    {"CAF540", {"REFUNDSUB", "UNEMPSUB", "SSSUB", "USBONDSUB", "SUBTOTAL", "RENTPAID", "RENTLIVED", "RENTEXEMPT",
+                "HOMEEXEMPT", "SPHOMEEXEMPT", "SEPRESIDENCE", "RENTERCR"}}};
 const std::map<std::string, std::set<std::string>> kAddedToNewYork = {
-    {"NYFIT201", {"REFUNDSUB", "USBONDSUB", "PENSIONSUB", "SSSUB", "SUBTOTAL", "NYEIC"}}};
+    {"NYFIT201", {"REFUNDSUB", "USBONDSUB", "PENSIONSUB", "SSSUB", "SUBTOTAL", "NYEIC", "ITEMADJ", "NYCRES", "YONKRES",
+                  "NYCTAX", "NYCHHCREDIT", "NYCTAXNET", "YONKSURCH", "TOTALALL", "NYCSCHOOL", "CITYWH"}}};
 
 struct Saved {
     const char* module;  // "FEDERAL", "CA", "NY"
@@ -198,18 +209,26 @@ TEST_F(SavedLayout, EachDataVersionHasOneFieldLayout) {
         const char* version;
         const char* layout;
     };
-    const Row rows[] = {
+    // Every data version that was ever saved, with its layout: rows are added, never changed.
+    const std::vector<Row> rows = {
         {"FED", "2003.2", "d6d377b2352c26df"},
         {"CA", "2003.2", "36d81dfb9c71a42f"},
         {"NY", "2003.2", "a93e54372e6e5119"},
+        {"CA", "2003.3", "d63cc9c7903099dc"},  // the renter's credit questions
+        {"NY", "2003.3", "05ae278d3f31f843"},  // New York City and Yonkers, the itemized adjustment
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.module);
-        FormMgr* formMgr = ret_.Module(row.module);
+    for (const char* module : {"FED", "CA", "NY"}) {
+        SCOPED_TRACE(module);
+        FormMgr* formMgr = ret_.Module(module);
         ASSERT_NE(formMgr, nullptr);
         const std::string title = formMgr->GetModuleTitle();
-        EXPECT_EQ(title.substr(0, title.find(' ')), row.version) << "a new data version needs a row of its own";
-        EXPECT_EQ(LayoutOf(*formMgr), row.layout) << "the field layout changed: raise the data version";
+        const std::string version = title.substr(0, title.find(' '));
+        const Row* row = nullptr;
+        for (const Row& candidate : rows) {
+            if (candidate.module == std::string(module) && candidate.version == version) row = &candidate;
+        }
+        ASSERT_NE(row, nullptr) << "data version " << version << " needs a row of its own";
+        EXPECT_EQ(LayoutOf(*formMgr), row->layout) << "the field layout changed: raise the data version";
     }
 }
 
