@@ -410,9 +410,16 @@ void FillProgramForms(Calc& calc, CopyRef f, const FederalFigures& figures) {
     f.SetText("TPSSNDASHED", digits.size() == 9 ? digits.substr(0, 3) + "-" + digits.substr(3, 2) + "-" + digits.substr(5)
                                                 : ssn);
 
-    // Residence and the states that may want a return.
+    // Residence and the states that may want a return. A state of residence not yet given
+    // starts as the state of the home address; once there, it is the user's to change.
+    const std::string addressState = Upper(Trimmed(f.Text("ADDRSTATE")));
+    int addressChoice = -1;
+    for (size_t i = 0; i < std::size(kResidenceStates); ++i) {
+        if (addressState == kResidenceStates[i].code) addressChoice = static_cast<int>(i);
+    }
     std::string resident;
-    if (CopyRef supp = calc.Form("USW1040SUPP")) {
+    if (CopyRef supp = addressChoice >= 0 ? calc.Ensure("USW1040SUPP") : calc.Form("USW1040SUPP")) {
+        if (addressChoice >= 0 && supp.Choice("RESSTATE") < 0) supp.SetChoice("RESSTATE", addressChoice);
         const int choice = supp.Choice("RESSTATE");
         if (choice >= 0 && choice < static_cast<int>(std::size(kResidenceStates))) {
             resident = kResidenceStates[choice].code;
@@ -423,6 +430,13 @@ void FillProgramForms(Calc& calc, CopyRef f, const FederalFigures& figures) {
         for (const char* code : kReturnStates) supp.SetChecked(std::string("LIVESIN") + code, resident == code);
         supp.SetChecked("LIVESINEF", Contains(kEfileStates, resident));
         supp.SetChecked("LIVESINPBEF", Contains(kPiggybackStates, resident));
+        // The dates of birth that sign an e-filed return with a PIN are the ones given in
+        // About You: they are asked once. A date kept from an older return stays until one is
+        // given there.
+        if (CopyRef ef = calc.Form("USWEFWksht")) {
+            if (supp.IsSet("TPDOB")) ef.SetDate("TPBDATE", supp.Date("TPDOB"));
+            if (supp.IsSet("SPDOB")) ef.SetDate("SPBDATE", supp.Date("SPDOB"));
+        }
     }
     std::vector<std::string> incomeStates;
     for (const CopyRef& w2 : calc.Copies("USDW2")) {

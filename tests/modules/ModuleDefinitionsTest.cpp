@@ -81,8 +81,8 @@ TEST_F(ModuleNames, ProgramNamedValuesHaveTheirKinds) {
         {"FED", "StateEFOnly", kFieldCheck},       {"FED", "FedStateEF", kFieldCheck},
         {"FED", "fedef", kFieldCheck},             {"FED", "EFIN", kFieldText},
         {"FED", "eftpsspin", kFieldInteger},       {"FED", "efspsspin", kFieldInteger},
-        {"FED", "efefopin", kFieldInteger},        {"FED", "eftpbdate", kFieldText},
-        {"FED", "efspbdate", kFieldText},          {"FED", "efdate", kFieldText},
+        {"FED", "efefopin", kFieldInteger},        {"FED", "eftpbdate", kFieldDate},
+        {"FED", "efspbdate", kFieldDate},          {"FED", "efdate", kFieldDate},
         {"FED", "CC_Type", kFieldChoice},          {"FED", "CC_Number", kFieldText},
         {"FED", "StopPrint", kFieldCheck},         {"FED", "NoFormText", kFieldNoControl},
     };

@@ -638,6 +638,27 @@ TEST_F(FederalReturn, NamesResidenceAndStatesForTheProgram) {
     EXPECT_EQ(Text("USWRec.CA"), "");
 }
 
+// The state of residence starts as the home address's state and stays the user's once given;
+// the dates of birth that sign an e-filed return are the ones of About You, kept as dates.
+TEST_F(FederalReturn, ResidenceFromTheAddressAndBirthDatesAskedOnce) {
+    FormMgr* federal = ret_.Federal();
+    ret_.ApplyAll({"USF1040.SINGLE=1", "USF1040.ADDRSTATE=ca"});
+    EXPECT_EQ(federal->GetNamedText("OLState"), "CA");
+    EXPECT_EQ(federal->GetNamedInt("LivesInCA"), 1);
+    ret_.ApplyAll({"USW1040SUPP.RESSTATE=NY", "USF1040.ADDRSTATE=TX"});
+    EXPECT_EQ(federal->GetNamedText("OLState"), "NY") << "the user's choice stays";
+    ret_.ApplyAll({"USF1040.ADDRSTATE=ZZ"});
+    EXPECT_EQ(federal->GetNamedText("OLState"), "NY");
+
+    ret_.ApplyAll({"USF1040.MFJ=1", "USW1040SUPP.TPDOB=07/04/1960", "USW1040SUPP.SPDOB=02/29/1964",
+                   "USWEFWksht.EFDATE=4/12/2004"});
+    EXPECT_EQ(federal->GetNamedField("eftpbdate")->GetDate(), DateFromText("07/04/1960").value_or(kNoDate));
+    EXPECT_EQ(federal->GetNamedField("efspbdate")->GetDate(), DateFromText("02/29/1964").value_or(kNoDate));
+    EXPECT_EQ(federal->GetNamedField("efdate")->GetDate(), DateFromText("04/12/2004").value_or(kNoDate));
+    ret_.ApplyAll({"USW1040SUPP.TPDOB=07/05/1960"});
+    EXPECT_EQ(federal->GetNamedField("eftpbdate")->GetDate(), DateFromText("07/05/1960").value_or(kNoDate));
+}
+
 TEST_F(FederalReturn, NewReturnShowsEveryKindOfAlert) {
     for (const char* name : {"AllAlerts", "RedAlerts", "YellowAlerts", "GreenAlerts", "EFAlerts", "EFQualifiesAlerts"}) {
         SCOPED_TRACE(name);

@@ -27,8 +27,11 @@ std::string ReadModuleDefinitions(const char* folder) {
 }
 
 // The definitions as data version `version` had them: without the fields added since.
+// Fields whose kind changed since: their earlier FIELD line after the name.
+using KindChanges = std::map<std::string, std::map<std::string, std::string>>;
+
 std::string EarlierShape(const std::string& definitions, const std::string& version,
-                         const std::map<std::string, std::set<std::string>>& added) {
+                         const std::map<std::string, std::set<std::string>>& added, const KindChanges& changed = {}) {
     std::istringstream in(definitions);
     std::string out, line, form;
     while (std::getline(in, line)) {
@@ -46,6 +49,8 @@ std::string EarlierShape(const std::string& definitions, const std::string& vers
                 continue;
         }
         if (keyword == "MODULE") line = line.substr(0, line.rfind(' ') + 1) + version;
+        if (keyword == "FIELD" && changed.count(form) && changed.at(form).count(name))
+            line = "  FIELD " + name + " " + changed.at(form).at(name);
         out += line + "\n";
     }
     return out;
@@ -97,6 +102,9 @@ const std::map<std::string, std::set<std::string>> kAddedToFederal = {
     {"USWDEPEND", {"STUDENT", "DISABLED", "EICQUAL"}},
     {"USFAudit", {"EICINVINC", "EICNOMONTHS", "ADVEICNOCREDIT"}},
 };
+// The signature dates on the e-file worksheet were texts, typed as mm/dd/yyyy.
+const KindChanges kFederalKinds = {{"USWEFWksht", {{"TPBDATE", "text maxlen=10"}, {"EFDATE", "text maxlen=10"}}}};
+
 const std::map<std::string, std::set<std::string>> kAddedToCalifornia = {
     {"CAF540", {"REFUNDSUB", "UNEMPSUB", "SSSUB", "USBONDSUB", "SUBTOTAL", "RENTPAID", "RENTLIVED", "RENTEXEMPT",
                 "HOMEEXEMPT", "SPHOMEEXEMPT", "SEPRESIDENCE", "RENTERCR"}}};
@@ -126,6 +134,8 @@ const std::vector<Saved> kSaved = {
     {"CA", "CAF540", "ADDITIONS", 1, 75'000, nullptr},
     {"NY", "NYFIT201", "OTHERTAXES", 1, 12'300, nullptr},
     {"NY", "NYFIT201", "ESTPAY", 1, 50'000, nullptr},
+    {"FEDERAL", "USWEFWksht", "EFDATE", 1, 0, "04/12/2004"},
+    {"FEDERAL", "USWEFWksht", "TPBDATE", 1, 0, "07/04/1960"},
 };
 
 class SavedLayout : public ::testing::Test {
@@ -142,12 +152,13 @@ TEST_F(SavedLayout, AReturnOfTheEarlierLayoutOpensWithItsValues) {
     struct Module {
         const char* folder;
         const std::map<std::string, std::set<std::string>>* added;
+        KindChanges kinds;
     };
     CMemDataFile file;
-    for (const Module& module : {Module{"federal", &kAddedToFederal}, Module{"ca", &kAddedToCalifornia},
-                                 Module{"ny", &kAddedToNewYork}}) {
+    for (const Module& module : {Module{"federal", &kAddedToFederal, kFederalKinds}, Module{"ca", &kAddedToCalifornia, {}},
+                                 Module{"ny", &kAddedToNewYork, {}}}) {
         SCOPED_TRACE(module.folder);
-        kit::FormMgrPtr earlier = kit::CreateKitFormMgr(EarlierShape(ReadModuleDefinitions(module.folder), "2003.1", *module.added), {});
+        kit::FormMgrPtr earlier = kit::CreateKitFormMgr(EarlierShape(ReadModuleDefinitions(module.folder), "2003.1", *module.added, module.kinds), {});
         ASSERT_EQ(earlier->IsValid(), 1) << ::testing::PrintToString(kit::DefinitionErrors(earlier.get()));
         ASSERT_EQ(earlier->NewReturn(), 1);
         for (const Saved& saved : kSaved) {
@@ -170,7 +181,9 @@ TEST_F(SavedLayout, AReturnOfTheEarlierLayoutOpensWithItsValues) {
         SCOPED_TRACE(std::string(saved.form) + "." + saved.field);
         Field* field = ret_.FieldAt(std::string(saved.form) + "," + std::to_string(saved.ordinal) + "." + saved.field, false);
         ASSERT_NE(field, nullptr);
-        if (saved.text) {
+        if (saved.text && field->GetKind() == kFieldDate) {
+            EXPECT_EQ(field->GetDate(), DateFromText(saved.text).value_or(kNoDate)) << "typed dates become dates";
+        } else if (saved.text) {
             EXPECT_EQ(field->GetText(), saved.text);
         } else {
             EXPECT_EQ(field->GetAmount(), saved.amount);
@@ -216,6 +229,7 @@ TEST_F(SavedLayout, EachDataVersionHasOneFieldLayout) {
         {"NY", "2003.2", "a93e54372e6e5119"},
         {"CA", "2003.3", "d63cc9c7903099dc"},  // the renter's credit questions
         {"NY", "2003.3", "05ae278d3f31f843"},  // New York City and Yonkers, the itemized adjustment
+        {"FED", "2003.3", "e33dfe7993eeb92b"},  // the signature dates are dates, not text
     };
     for (const char* module : {"FED", "CA", "NY"}) {
         SCOPED_TRACE(module);
