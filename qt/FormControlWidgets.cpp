@@ -284,6 +284,7 @@ std::unique_ptr<tolvar::ControlWindow> QtControlFactory::Create(const tolvar::Co
             edit->SetOwner(spec.taxOwner);
             edit->SetUi(ui_);
             edit->SetPlace(tolvar::TaxEditPlace::FormWindow);
+            edit->SetMessagesOnPage(true);
             edit->Rules().SetMask(spec.taxSetup.mask);
             edit->Rules().SetKind(spec.taxSetup.kind);
             edit->Rules().SetLimit(spec.taxSetup.limit);

@@ -238,6 +238,11 @@ void TaxLineEdit::ShowHint(const std::string& text) {
 }
 
 void TaxLineEdit::ShowMessage(const std::string& text, tolvar::MsgIcon icon) {
+    if (messagesOnPage_) {
+        ShowHint(text);
+        hintTimer_->stop();  // until the next key: the user reads it while fixing the text
+        return;
+    }
     if (ui_) {
         ui_->MessageBox(text, "Tolvar 2003", tolvar::MsgButtons::Ok, icon);
         return;

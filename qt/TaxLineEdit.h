@@ -31,6 +31,9 @@ public:
     // Message boxes of the form window go through ui; without one, straight to QMessageBox.
     void SetUi(tolvar::Ui* ui) { ui_ = ui; }
     void SetPlace(tolvar::TaxEditPlace place) { edit_.SetPlace(place); }
+    // On an interview page what is wrong with a text shows under the field, on the page, and
+    // stays until the next key, instead of in a message box.
+    void SetMessagesOnPage(bool onPage) { messagesOnPage_ = onPage; }
 
     // Set up for a field, filled with its value and the whole text selected.
     void BeginField(tolvar::Field* field, int displayFlags = 0);
@@ -78,4 +81,5 @@ private:
     QLabel* hint_ = nullptr;
     QTimer* hintTimer_ = nullptr;
     bool settingText_ = false;
+    bool messagesOnPage_ = false;
 };

@@ -177,6 +177,32 @@ TEST(TaxLineEdit, FormWindowRefusesInAMessageBox) {
     EXPECT_EQ(owner.changes, (std::vector<std::string>{"1", "12", "12", "123"}));
 }
 
+// On an interview page a refused key or text is explained under the field, not in a box, and
+// what was typed stays.
+TEST(TaxLineEdit, PageRefusesOnThePage) {
+    tolvar::ScriptedUi ui;
+    RecordingOwner owner;
+    StandaloneField field(tolvar::kFieldSSN);
+    Window window;
+    window.edit->SetUi(&ui);
+    window.edit->SetOwner(&owner);
+    window.edit->SetPlace(tolvar::TaxEditPlace::FormWindow);
+    window.edit->SetMessagesOnPage(true);
+    window.edit->BeginField(&field);
+    window.Activate();
+    Type(window.edit, "12a");
+    EXPECT_EQ(window.edit->text().toStdString(), "12");
+    EXPECT_TRUE(ui.Messages().empty());
+    ASSERT_TRUE(window.edit->HintWindow()->isVisible());
+    EXPECT_EQ(window.edit->HintWindow()->text().toStdString(), "Please enter a SSN as ###-##-####");
+    EXPECT_EQ(window.edit->CommitField().status, tolvar::TaxCommitStatus::Refused);
+    EXPECT_EQ(window.edit->text().toStdString(), "12");
+    EXPECT_TRUE(window.edit->HintWindow()->isVisible());
+    EXPECT_TRUE(ui.Messages().empty());
+    Type(window.edit, "3");
+    EXPECT_FALSE(window.edit->HintWindow()->isVisible()) << "the next key takes it away";
+}
+
 TEST(TaxLineEdit, NavigationKeysGoToTheOwner) {
     struct Row {
         Qt::Key key;
