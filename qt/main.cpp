@@ -26,6 +26,7 @@
 #include "MainWindow.h"
 #include "QtSettings.h"
 #include "QtUi.h"
+#include "ReportView.h"
 #include "SelectBrowserDialog.h"
 #include "TransferDialog.h"
 #include "app/AppSettings.h"
@@ -141,6 +142,7 @@ int main(int argc, char** argv) {
         });
         if (formsLast) forms->ShowForms();
     }
+    InstallReports(app, ui, window, views);
     window.SetCentralView(views);
     if (commandLine.firstFrame) QuitAtFirstFrame(&window);
     window.ShowAsStartupSays();

@@ -3,6 +3,7 @@
 #include "app/CommandRouter.h"
 #include "app/Commands.h"
 #include "app/FormsSide.h"
+#include "app/ReportSide.h"
 #include "app/WebBrowser.h"
 #include "efile/EFile.h"
 #include "efile/EFileTransmit.h"
@@ -110,6 +111,26 @@ void InterviewHost::ImportBrokerage() {
         HostUi().MessageBox(COfxImport::kSucceeded, COfxImport::kCaption, MsgButtons::Ok, MsgIcon::Information);
     }
     ReturnChanged();
+}
+
+void InterviewHost::ShowReport(int report) {
+    if (!reports_) return TaxViewHost::ShowReport(report);
+    reports_->ShowReport(report);
+}
+
+void InterviewHost::ShowReportTopic(int number, int moduleNumber) {
+    if (!reports_) return TaxViewHost::ShowReportTopic(number, moduleNumber);
+    reports_->ShowReportTopic(number, moduleNumber);
+}
+
+void InterviewHost::ShowLoanCalculator() {
+    if (!reports_) return TaxViewHost::ShowLoanCalculator();
+    reports_->ShowCalculator(CalcMode::Loan);
+}
+
+void InterviewHost::ShowSavingsCalculator() {
+    if (!reports_) return TaxViewHost::ShowSavingsCalculator();
+    reports_->ShowCalculator(CalcMode::Savings);
 }
 
 // ---- LinkHost

@@ -24,6 +24,7 @@ class CommandRouter;
 class CTaxDoc;
 class CTaxView;
 class FormsSide;
+class ReportSide;
 class ModuleSet;
 class Settings;
 class Shell;
@@ -39,6 +40,8 @@ public:
     void SetDocument(CTaxDoc* doc) { doc_ = doc; }
     // The forms view, which "Go to the Forms", taxform: links and leaving the interview open.
     void SetForms(FormsSide* forms) { forms_ = forms; }
+    // The reports, the "Report" dialog and the calculators of page commands.
+    void SetReports(ReportSide* reports) { reports_ = reports; }
     // Web and mail links go to the desktop through this; none: they do nothing.
     void SetShell(Shell* shell) { shell_ = shell; }
     // Web addresses open in the browser the user chose; none: through the shell.
@@ -62,6 +65,10 @@ public:
     bool CreateEFiles(bool sendNow) override;
     bool OpenEFileUpload() override;
     void ImportBrokerage() override;
+    void ShowReport(int report) override;
+    void ShowReportTopic(int number, int moduleNumber) override;
+    void ShowLoanCalculator() override;
+    void ShowSavingsCalculator() override;
 
     // FrameView
     bool QueryClose(bool userClose) override;
@@ -88,6 +95,7 @@ private:
     CTaxDoc* doc_ = nullptr;
     CTaxView* view_ = nullptr;
     FormsSide* forms_ = nullptr;
+    ReportSide* reports_ = nullptr;
     Shell* shell_ = nullptr;
     CWebBrowser* browser_ = nullptr;
     DesktopServices desktop_;

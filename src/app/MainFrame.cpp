@@ -132,7 +132,8 @@ std::string CMainFrame::WindowTitle() const {
     if (title.empty()) title = CTaxDoc::kUntitled;
     // A changed return that is not saved yet says so.
     if (doc_ && doc_->IsModified()) title += " *";
-    return std::string(kCaption) + " - " + title;
+    const std::string view = viewTitle_ ? viewTitle_() : std::string();
+    return std::string(kCaption) + " - " + title + (view.empty() ? std::string() : " - " + view);
 }
 
 std::vector<std::string> CMainFrame::StatusPanes() const {

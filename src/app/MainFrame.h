@@ -134,6 +134,9 @@ public:
         std::string message;
     };
     void SetViewStatus(std::function<ViewStatus()> source) { viewStatus_ = std::move(source); }
+    // The title of what the central area shows when it is not the return itself (a report);
+    // the window title ends with it.
+    void SetViewTitle(std::function<std::string()> source) { viewTitle_ = std::move(source); }
     static constexpr int kWidePane = 1;        // the second pane is seven times the standard width
     static constexpr int kWidePaneFactor = 7;
 
@@ -173,6 +176,7 @@ private:
     SecondaryToolbar secondaryToolbar_ = SecondaryToolbar::Interview;
     std::vector<Menu> menus_;
     std::function<ViewStatus()> viewStatus_;
+    std::function<std::string()> viewTitle_;
 };
 
 }  // namespace tolvar

@@ -6,6 +6,7 @@
 
 #include "app/FormsSide.h"
 #include "app/InterviewHost.h"
+#include "app/ReportSide.h"
 #include "app/WebBrowser.h"
 #include "file/HistoryRecords.h"
 #include "file/TaxDoc.h"
@@ -32,6 +33,8 @@ CTaxApp::~CTaxApp() {
     frame_.SetView(nullptr);
     frame_.SetDocument(nullptr);
     frame_.SetViewStatus({});
+    frame_.SetViewTitle({});
+    reports_.reset();
     if (forms_) forms_->SetDocument(nullptr);
     doc_.reset();
     // The view's pages and history refer to the modules' forms.
@@ -68,6 +71,7 @@ bool CTaxApp::OpenFirstReturn(const std::string& commandLinePath) {
 
 void CTaxApp::ReturnMayHaveChanged() {
     const bool changed = viewHost_ && viewHost_->ReturnChanged();
+    if (reports_ && (changed || !viewHost_)) reports_->ReturnChanged();
     if (forms_ && (changed || !viewHost_)) forms_->ReturnChanged();
 }
 
@@ -114,7 +118,15 @@ bool CTaxApp::InitInstance(const CommandLine& commandLine, const ScreenInfo& scr
         forms_ = std::make_unique<FormsSide>(modules_, settings_, ui_, frame_);
         forms_->SetDocument(doc_.get());
         if (viewHost_) viewHost_->SetForms(forms_.get());
-        frame_.SetViewStatus([this] { return CMainFrame::ViewStatus{forms_->ViewName(), forms_->StatusMessage()}; });
+        reports_ = std::make_unique<ReportSide>(modules_, settings_.Raw(), ui_, options_.paths.ProgramDir());
+        reports_->SetDocument(doc_.get());
+        reports_->SetForms(forms_.get());
+        if (viewHost_) viewHost_->SetReports(reports_.get());
+        frame_.SetViewStatus([this] {
+            if (reports_->ReportShown()) return CMainFrame::ViewStatus{"Report", {}};
+            return CMainFrame::ViewStatus{forms_->ViewName(), forms_->StatusMessage()};
+        });
+        frame_.SetViewTitle([this] { return reports_->ViewTitle(); });
         RegisterCommands();
 
         // 6.
@@ -215,6 +227,7 @@ void CTaxApp::RegisterCommands() {
            [this] { ui_.MessageBox(AboutText(), "About Tolvar 2003", MsgButtons::Ok, MsgIcon::Information); });
     RegisterViewCommands();
     RegisterWebCommands();
+    reports_->RegisterCommands(commands_);
 }
 
 void CTaxApp::RegisterWebCommands() {

@@ -29,6 +29,7 @@ namespace tolvar {
 class CTaxDoc;
 class CTaxView;
 class FormsSide;
+class ReportSide;
 class CWebBrowser;
 class HistoryStore;
 class InterviewHost;
@@ -75,6 +76,8 @@ public:
     CTaxView* View() { return view_.get(); }
     // The forms view and which view the frame shows; null before start-up.
     FormsSide* Forms() { return forms_.get(); }
+    // The report view, the "Report" dialog and the calculators; null before start-up.
+    ReportSide* Reports() { return reports_.get(); }
     ModuleSet& Modules() { return modules_; }
     CommandRouter& Commands() { return commands_; }
     // Opens web addresses in the chosen browser; null without a shell.
@@ -109,6 +112,7 @@ private:
     std::unique_ptr<InterviewHost> viewHost_;
     std::unique_ptr<CTaxView> view_;
     std::unique_ptr<FormsSide> forms_;
+    std::unique_ptr<ReportSide> reports_;
     std::unique_ptr<CTaxDoc> doc_;
     bool autoSaveAllowed_ = true;
     ScreenInfo screen_;

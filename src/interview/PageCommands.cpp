@@ -134,8 +134,8 @@ void CTaxView::RunPageCommand(const std::string& name, const std::string& script
                      v.PrintFederalCopy("USWRALAPP", 1);
                      v.Continue();
                  }},
-                {"IDC_PRINTEFINST", [](CTaxView& v, const std::string&) { v.host_.ShowReport(1); }},
-                {"IDC_PRINTROZARIVU", [](CTaxView& v, const std::string&) { v.host_.ShowReport(6); }},
+                {"IDC_PRINTEFINST", [](CTaxView& v, const std::string&) { v.host_.ShowReportTopic(1, v.CurrentModuleNumber()); }},
+                {"IDC_PRINTROZARIVU", [](CTaxView& v, const std::string&) { v.host_.ShowReportTopic(6, v.CurrentModuleNumber()); }},
                 {"IDC_EFQUALIFY", [](CTaxView& v, const std::string&) {
                      v.EFileQualify();
                      v.Continue();
@@ -153,14 +153,14 @@ void CTaxView::RunPageCommand(const std::string& name, const std::string& script
                      copy.field = 0;
                      v.host_.PrintFormCopy(copy, 0);
                  }},
-                {"IDC_NATIONALAVERAGE", [](CTaxView& v, const std::string&) { v.host_.ShowReport(12); }},
-                {"IDC_PRIORYRCOMP", [](CTaxView& v, const std::string&) { v.host_.ShowReport(10); }},
-                {"IDC_JTVSSEP", [](CTaxView& v, const std::string&) { v.host_.ShowReport(11); }},
+                {"IDC_NATIONALAVERAGE", [](CTaxView& v, const std::string&) { v.host_.ShowReportTopic(12, v.CurrentModuleNumber()); }},
+                {"IDC_PRIORYRCOMP", [](CTaxView& v, const std::string&) { v.host_.ShowReportTopic(10, v.CurrentModuleNumber()); }},
+                {"IDC_JTVSSEP", [](CTaxView& v, const std::string&) { v.host_.ShowReportTopic(11, v.CurrentModuleNumber()); }},
                 {"IDC_PRINTPRIORYRCOMP", [](CTaxView& v, const std::string&) { v.PrintFederalCopy("USWPriorYr", 0); }},
                 {"IDC_PRINTJTVSSEP", [](CTaxView& v, const std::string&) { v.PrintFederalCopy("USWJtVsSep", 0); }},
                 {"IDC_PRINTTAXCALC", [](CTaxView& v, const std::string&) { v.PrintFederalCopy("USWTaxCalc", 0); }},
-                {"IDC_PRINTFILINGINST", [](CTaxView& v, const std::string&) { v.host_.ShowReport(178); }},
-                {"IDC_PRINTEFFILINGINST", [](CTaxView& v, const std::string&) { v.host_.ShowReport(177); }},
+                {"IDC_PRINTFILINGINST", [](CTaxView& v, const std::string&) { v.host_.ShowReportTopic(178, v.CurrentModuleNumber()); }},
+                {"IDC_PRINTEFFILINGINST", [](CTaxView& v, const std::string&) { v.host_.ShowReportTopic(177, v.CurrentModuleNumber()); }},
                 {"IDC_PRINTNYAMENDED", [](CTaxView& v, const std::string&) {
                      v.host_.PrintSet(v.CurrentModuleNumber(), "PrintAmendForms",
                                       "Print New York Amended Income Tax Return");

@@ -29,6 +29,7 @@ void TaxViewHost::ShowHelpTopic(const std::string&) { Later("The help viewer", "
 void TaxViewHost::OpenWebPage(const std::string&) { Later("Opening a web page", "Online pages"); }
 
 void TaxViewHost::ShowReport(int) { Later("This report", "Reports"); }
+void TaxViewHost::ShowReportTopic(int, int) { Later("This report", "Reports"); }
 void TaxViewHost::ShowLoanCalculator() { Later("The loan calculator", "The calculators"); }
 void TaxViewHost::ShowSavingsCalculator() { Later("The savings calculator", "The calculators"); }
 void TaxViewHost::ImportBrokerage() { Later("Importing brokerage data", "The brokerage import"); }

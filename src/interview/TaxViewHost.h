@@ -53,7 +53,9 @@ public:
     virtual void OpenWebPage(const std::string& address);
 
     // ---- reports, calculators, the brokerage import
+    // A report of the report view (its number); a topic of the "Report" dialog for a module.
     virtual void ShowReport(int report);
+    virtual void ShowReportTopic(int number, int moduleNumber);
     virtual void ShowLoanCalculator();
     virtual void ShowSavingsCalculator();
     virtual void ImportBrokerage();

@@ -379,6 +379,66 @@ std::string DisposalReport(FormMgr& federal, int sortKind) {
     return html + "</FONT>\r\n</CENTER>\r\n</BODY>\r\n</HTML>\r\n";
 }
 
+std::string PartnerReport(FormMgr& federal, int report, int sortKind) {
+    std::vector<ReportCopy> copies = CollectCopies(federal, "USDPARTK1");
+    // Kind 1 keeps the copies in the order of their copy numbers.
+    if (sortKind == 2)
+        ExchangeSort(copies, [](const ReportCopy& a, const ReportCopy& b) { return CompareNoCase(a.Text("BUSNAME"), b.Text("BUSNAME")) < 0; });
+    else
+        ExchangeSort(copies, [](const ReportCopy& a, const ReportCopy& b) { return a.Copy()->GetCopyNumber() < b.Copy()->GetCopyNumber(); });
+    const std::string title = ReportTitle(report);
+    if (report == kReportPartnerList) {
+        std::string html = ReportHead(title, 3, {"Copy #", "Partnership's Name", "Employer Identification Number"});
+        for (const ReportCopy& row : copies)
+            html += "<TR><TD ALIGN=CENTER>" + std::to_string(row.Copy()->GetCopyNumber()) + "<TD>" + row.Link(row.Text("BUSNAME")) +
+                    "<TD ALIGN=CENTER>" + ReportCopy::CellText(row.Text("EIN")) + "</TR>\r\n";
+        html += "<TR><TD COLSPAN=3 ALIGN=RIGHT><I><b>PARTNERSHIPS &nbsp;</b></I>" + std::to_string(copies.size()) + "</TR>\r\n";
+        return html + ReportEnd();
+    }
+    // Schedule K-1 (Form 1065), 2003: boxes 1, 2, 5, 6a and 10.
+    static const char* const kBoxes[] = {"ORDINARY", "RENTAL", "INTEREST", "DIVIDENDS", "GUARANTEED"};
+    std::string html = ReportHead(title, 7,
+                                  {"Partnership's Name", "Employer Identification Number", "Ordinary Income (Loss)<BR>(Box 1)",
+                                   "Rental Real Estate (Loss)<BR>(Box 2)", "Interest<BR>(Box 5)", "Ordinary Dividends<BR>(Box 6a)",
+                                   "Guaranteed Payments<BR>(Box 10)"});
+    Money totals[5] = {0, 0, 0, 0, 0};
+    for (const ReportCopy& row : copies) {
+        html += "<TR><TD>" + row.Link(row.Text("BUSNAME")) + "<TD ALIGN=CENTER>" + ReportCopy::CellText(row.Text("EIN"));
+        for (int k = 0; k < 5; ++k) {
+            const Money amount = row.Amount(kBoxes[k]);
+            html += AmountCell(amount);
+            totals[k] += amount;
+        }
+        html += "</TR>\r\n";
+    }
+    html += "<TR><TD COLSPAN=2 ALIGN=RIGHT><I><b>TOTALS &nbsp;</b></I>";
+    for (Money total : totals) html += AmountCell(total);
+    html += "</TR>\r\n";
+    return html + ReportEnd();
+}
+
+std::string EFileErrorReport(const std::string& module, const std::vector<EFileErrorRow>& rows) {
+    std::string html = ReportHead(ReportTitle(kReportEFileErrors), 3, {"No.", "Form", "Error"});
+    int number = 0;
+    for (const EFileErrorRow& row : rows) {
+        html += "<TR><TD ALIGN=CENTER>" + std::to_string(++number) + "<TD>";
+        const std::string form = row.formTitle.empty() ? row.formName : row.formTitle;
+        if (!row.formName.empty() && row.copyNumber > 0)
+            html += "<A HREF=\"taxform:" + row.formName + "," + std::to_string(row.copyNumber) + "\">" + ReportCopy::CellText(form) + "</A>";
+        else
+            html += ReportCopy::CellText(form);
+        html += "<TD>" + ReportCopy::CellText(row.message) + "</TR>\r\n";
+    }
+    if (rows.empty())
+        html += "<TR><TD COLSPAN=3 ALIGN=CENTER>No errors hold up the electronic filing of the " + HtmlEscapeText(module) +
+                " return.</TR>\r\n";
+    html += "</TABLE></TR>\r\n</TABLE>\r\n";
+    if (!rows.empty())
+        html += "<P>Click a form to correct it, then choose Restart E-File to check the " + HtmlEscapeText(module) +
+                " return again.\r\n";
+    return html + "</FONT>\r\n</CENTER>\r\n</BODY>\r\n</HTML>\r\n";
+}
+
 }  // namespace tolvar
 
 namespace tolvar {
@@ -389,6 +449,8 @@ std::string GenerateReport(FormMgr& federal, int report, int sortKind) {
         case kReportNextYearDepreciation:
         case kReportStateDepreciation: return DepreciationReport(federal, report, sortKind);
         case kReportDisposals: return DisposalReport(federal, sortKind);
+        case kReportPartnerList:
+        case kReportPartnerShare: return PartnerReport(federal, report, sortKind);
         case kReportShortTermGains:
         case kReportLongTermGains: return CapitalGainsReport(federal, report, sortKind);
         default: return {};

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/Money.h"
 
@@ -13,6 +14,10 @@ class FormMgr;
 
 constexpr int kReportDepreciation = 1;
 constexpr int kReportNextYearDepreciation = 2;
+constexpr int kReportEFileErrors = 3;       // the federal return's
+constexpr int kReportEFileErrorsState = 4;  // a state return's
+constexpr int kReportPartnerList = 5;
+constexpr int kReportPartnerShare = 6;
 constexpr int kReportDisposals = 7;
 constexpr int kReportShortTermGains = 16;
 constexpr int kReportLongTermGains = 17;
@@ -35,7 +40,25 @@ std::string CapitalGainsReport(FormMgr& federal, int report, int sortKind);
 std::string DepreciationReport(FormMgr& federal, int report, int sortKind);
 // Disposal summary 7: sold depreciable assets by business, then assets not on a worksheet.
 std::string DisposalReport(FormMgr& federal, int sortKind);
-// The report of a number: 1, 2, 7, 16, 17, 18; empty for a report without a generator.
+// Partner list 5 (each partnership of a Schedule K-1 copy with its identification number) and
+// distributive share 6 (the K-1 amounts with their totals); sort kind 1 by copy, 2 by name.
+std::string PartnerReport(FormMgr& federal, int report, int sortKind);
+
+// One e-file error of the return: the alert's message and the form copy it is about (no form:
+// formName empty).
+struct EFileErrorRow {
+    std::string message;
+    std::string formName;   // "USF1040"
+    int copyNumber = 0;     // identity
+    std::string formTitle;  // "Form 1040", the link's text
+};
+// The electronic filing error report (3 federal, 4 a state): every e-file error of the return
+// with a link to its form copy, or the word that none holds the e-file up. module names the
+// return ("Federal", "California").
+std::string EFileErrorReport(const std::string& module, const std::vector<EFileErrorRow>& rows);
+
+// The report of a number: 1, 2, 5, 6, 7, 16, 17, 18; empty for a report without a generator
+// here (3 and 4 are made from the alerts of the return).
 std::string GenerateReport(FormMgr& federal, int report, int sortKind);
 
 }  // namespace tolvar

@@ -18,7 +18,7 @@ namespace {
 
 constexpr const char* kUsage =
     "  report N [--sort K] [--state XX]... RETURN\n"
-    "                              print report N of the return as HTML (1, 2, 18 depreciation, 7 disposals,\n"
+    "                              print report N of the return as HTML (1, 2, 18 depreciation, 5, 6 partners, 7 disposals,\n"
     "                              16, 17 short- and long-term capital gains), sorted by kind K (1 the first sort button)\n";
 
 int RunReport(ToolContext& context, const std::vector<std::string>& args) {
@@ -45,7 +45,7 @@ int RunReport(ToolContext& context, const std::vector<std::string>& args) {
     }
     if (positional.size() != 2) return Fail(context, kExitUsage, "report: wrong number of arguments\n" + usage);
     const std::string& number = positional[0];
-    const std::vector<std::string> available = {"1", "2", "7", "16", "17", "18"};
+    const std::vector<std::string> available = {"1", "2", "5", "6", "7", "16", "17", "18"};
     if (std::find(available.begin(), available.end(), number) == available.end())
         return Fail(context, kExitFailed, "report: report '" + number + "' is not available");
     const int report = std::stoi(number);
