@@ -31,15 +31,7 @@ std::string Lower(std::string text) {
     return text;
 }
 
-class ModuleNames : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!std::filesystem::exists(ProgramDir() / "FEDCALC.so")) GTEST_SKIP() << "no modules in " << ProgramDir();
-        std::string reason;
-        ASSERT_TRUE(ret_.Load({"CA", "NY"}, &reason)) << reason;
-    }
-    ModuleReturn ret_;
-};
+class ModuleNames : public AllModules {};
 
 TEST_F(ModuleNames, EveryNamedValueResolvesToAField) {
     for (const char* code : {"FED", "CA", "NY"}) {
@@ -215,11 +207,6 @@ TEST_F(ModuleNames, ChildFormsBelongToTheirParents) {
 
 // ---- The calculations name only real fields --------------------------------------------
 
-std::string ReadDefinitions(const char* folder) {
-    std::ifstream in(SourceDir() / "modules" / folder / "forms.def", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 class FederalOnlyHost final : public ShellHost {
 public:
     explicit FederalOnlyHost(FormMgr* federal) : federal_(federal) {}
@@ -268,13 +255,13 @@ void FillEveryForm(FormMgr* formMgr) {
 }
 
 TEST(ModuleCalculations, NameOnlyRealFields) {
-    kit::FormMgrPtr federal = kit::CreateKitFormMgr(ReadDefinitions("federal"), federal::MakeHooks());
+    kit::FormMgrPtr federal = kit::CreateKitFormMgr(ReadModuleDefinitions("federal"), federal::MakeHooks());
     ASSERT_EQ(federal->IsValid(), 1) << ::testing::PrintToString(kit::DefinitionErrors(federal.get()));
     FederalOnlyHost host(federal.get());
     federal->SetHost(&host);
     ASSERT_EQ(federal->NewReturn(), 1);
-    kit::FormMgrPtr california = kit::CreateKitFormMgr(ReadDefinitions("ca"), california::MakeHooks());
-    kit::FormMgrPtr newYork = kit::CreateKitFormMgr(ReadDefinitions("ny"), newyork::MakeHooks());
+    kit::FormMgrPtr california = kit::CreateKitFormMgr(ReadModuleDefinitions("ca"), california::MakeHooks());
+    kit::FormMgrPtr newYork = kit::CreateKitFormMgr(ReadModuleDefinitions("ny"), newyork::MakeHooks());
     for (FormMgr* state : {california.get(), newYork.get()}) {
         ASSERT_EQ(state->IsValid(), 1) << ::testing::PrintToString(kit::DefinitionErrors(state));
         state->SetHost(&host);

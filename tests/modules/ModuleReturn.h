@@ -4,6 +4,9 @@
 // in-process and through the tool.
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -104,6 +107,26 @@ public:
 
 private:
     ModuleSet modules_;
+};
+
+// The program folder holds the modules (a build without them skips the tests that need them).
+inline bool ModulesBuilt() { return std::filesystem::exists(ProgramDir() / "FEDCALC.so"); }
+
+// A module's definitions as the source tree has them ("federal", "ca", "ny").
+inline std::string ReadModuleDefinitions(const char* folder) {
+    std::ifstream in(SourceDir() / "modules" / folder / "forms.def", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Every module of the program folder loaded, with California and New York switched on.
+class AllModules : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!ModulesBuilt()) GTEST_SKIP() << "no modules in " << ProgramDir();
+        std::string reason;
+        ASSERT_TRUE(ret_.Load({"CA", "NY"}, &reason)) << reason;
+    }
+    ModuleReturn ret_;
 };
 
 }  // namespace tolvar::test

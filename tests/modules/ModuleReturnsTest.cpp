@@ -466,8 +466,6 @@ const std::vector<ReturnCase>& Cases() {
     return cases;
 }
 
-bool ModulesBuilt() { return std::filesystem::exists(ProgramDir() / "FEDCALC.so"); }
-
 TEST(ModuleReturns, InProcessMatchTheInstructions) {
     if (!ModulesBuilt()) GTEST_SKIP() << "no modules in " << ProgramDir();
     for (const ReturnCase& c : Cases()) {

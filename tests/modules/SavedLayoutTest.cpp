@@ -2,9 +2,6 @@
 // belongs, and a layout never changes without its data version.
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -20,11 +17,6 @@
 
 namespace tolvar::test {
 namespace {
-
-std::string ReadModuleDefinitions(const char* folder) {
-    std::ifstream in(SourceDir() / "modules" / folder / "forms.def", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // The definitions as data version `version` had them: without the fields added since.
 // Fields whose kind changed since: their earlier FIELD line after the name.
@@ -138,15 +130,7 @@ const std::vector<Saved> kSaved = {
     {"FEDERAL", "USWEFWksht", "TPBDATE", 1, 0, "07/04/1960"},
 };
 
-class SavedLayout : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!std::filesystem::exists(ProgramDir() / "FEDCALC.so")) GTEST_SKIP() << "no modules in " << ProgramDir();
-        std::string reason;
-        ASSERT_TRUE(ret_.Load({"CA", "NY"}, &reason)) << reason;
-    }
-    ModuleReturn ret_;
-};
+class SavedLayout : public AllModules {};
 
 TEST_F(SavedLayout, AReturnOfTheEarlierLayoutOpensWithItsValues) {
     struct Module {

@@ -160,47 +160,38 @@ TEST(TaxLineEdit, RefusedKeyLeavesTheTextAndHintsUnderTheField) {
     }
 }
 
-TEST(TaxLineEdit, FormWindowRefusesInAMessageBox) {
-    tolvar::ScriptedUi ui;
-    RecordingOwner owner;
-    StandaloneField field(tolvar::kFieldSSN);
-    Window window;
-    window.edit->SetUi(&ui);
-    window.edit->SetOwner(&owner);
-    window.edit->SetPlace(tolvar::TaxEditPlace::FormWindow);
-    window.edit->BeginField(&field);
-    Type(window.edit, "12a3");
-    EXPECT_EQ(window.edit->text().toStdString(), "123");
-    EXPECT_EQ(ui.Messages(), (std::vector<std::string>{"Please enter a SSN as ###-##-####"}));
-    EXPECT_FALSE(window.edit->HintWindow()->isVisible());
-    // The form window hears of every change, the refused one included.
-    EXPECT_EQ(owner.changes, (std::vector<std::string>{"1", "12", "12", "123"}));
-}
-
-// On an interview page a refused key or text is explained under the field, not in a box, and
-// what was typed stays.
-TEST(TaxLineEdit, PageRefusesOnThePage) {
-    tolvar::ScriptedUi ui;
-    RecordingOwner owner;
-    StandaloneField field(tolvar::kFieldSSN);
-    Window window;
-    window.edit->SetUi(&ui);
-    window.edit->SetOwner(&owner);
-    window.edit->SetPlace(tolvar::TaxEditPlace::FormWindow);
-    window.edit->SetMessagesOnPage(true);
-    window.edit->BeginField(&field);
-    window.Activate();
-    Type(window.edit, "12a");
-    EXPECT_EQ(window.edit->text().toStdString(), "12");
-    EXPECT_TRUE(ui.Messages().empty());
-    ASSERT_TRUE(window.edit->HintWindow()->isVisible());
-    EXPECT_EQ(window.edit->HintWindow()->text().toStdString(), "Please enter a SSN as ###-##-####");
-    EXPECT_EQ(window.edit->CommitField().status, tolvar::TaxCommitStatus::Refused);
-    EXPECT_EQ(window.edit->text().toStdString(), "12");
-    EXPECT_TRUE(window.edit->HintWindow()->isVisible());
-    EXPECT_TRUE(ui.Messages().empty());
-    Type(window.edit, "3");
-    EXPECT_FALSE(window.edit->HintWindow()->isVisible()) << "the next key takes it away";
+// A refused key: the form window says so in a message box; an interview page says it under
+// the field, on the page, until the next key, and a refused commit keeps what was typed.
+TEST(TaxLineEdit, RefusalsInAMessageBoxOrOnThePage) {
+    for (bool onPage : {false, true}) {
+        SCOPED_TRACE(onPage ? "interview page" : "form window");
+        tolvar::ScriptedUi ui;
+        RecordingOwner owner;
+        StandaloneField field(tolvar::kFieldSSN);
+        Window window;
+        window.edit->SetUi(&ui);
+        window.edit->SetOwner(&owner);
+        window.edit->SetPlace(tolvar::TaxEditPlace::FormWindow);
+        window.edit->SetMessagesOnPage(onPage);
+        window.edit->BeginField(&field);
+        window.Activate();
+        Type(window.edit, "12a3");
+        EXPECT_EQ(window.edit->text().toStdString(), "123");
+        const std::vector<std::string> boxed{"Please enter a SSN as ###-##-####"};
+        EXPECT_EQ(ui.Messages(), onPage ? std::vector<std::string>{} : boxed);
+        // The form window hears of every change, the refused one included.
+        EXPECT_EQ(owner.changes, (std::vector<std::string>{"1", "12", "12", "123"}));
+        if (!onPage) {
+            EXPECT_FALSE(window.edit->HintWindow()->isVisible());
+            continue;
+        }
+        EXPECT_FALSE(window.edit->HintWindow()->isVisible()) << "the next key took it away";
+        EXPECT_EQ(window.edit->CommitField().status, tolvar::TaxCommitStatus::Refused);
+        EXPECT_EQ(window.edit->text().toStdString(), "123");
+        ASSERT_TRUE(window.edit->HintWindow()->isVisible());
+        EXPECT_EQ(window.edit->HintWindow()->text().toStdString(), boxed.front());
+        EXPECT_TRUE(ui.Messages().empty());
+    }
 }
 
 TEST(TaxLineEdit, NavigationKeysGoToTheOwner) {
