@@ -73,9 +73,9 @@ std::int64_t phaseInShare(Cents newYorkAgi, Cents start) {
 
 std::int64_t phasedIn(std::int64_t exactAmount, Cents newYorkAgi, Cents start) {
   const std::int64_t share = phaseInShare(newYorkAgi, start);
-  // Exact amounts stay below 10^11 for any taxable income under a billion dollars, so the
-  // product cannot overflow; the result keeps the exact unit (1/10,000 cent).
-  return exactAmount * share / 10000;
+  // The same as exactAmount * share / 10000, without overflowing for the largest amounts a
+  // field holds; the result keeps the exact unit (1/10,000 cent).
+  return exactAmount / 10000 * share + exactAmount % 10000 * share / 10000;
 }
 
 // Household credit tables. Table 2 (joint, head of household, widow(er)) and table 3

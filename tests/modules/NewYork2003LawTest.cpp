@@ -238,6 +238,7 @@ TEST(NewYork2003ItemizedAdjustment, PhasesInAboveOneHundredThousand) {
       {900'000, 20'000, 10'000},   // half of the deduction
       {120'000, 33'333, 3'333},    // 25% x 33,333 x 0.4 = 3,333.30
       {200'000, 0, 0},
+      {125'000, 80'000'000'000, 10'000'000'000},  // the largest amounts do not overflow
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("NYAGI " + std::to_string(c.newYorkAgi) + ", itemized " + std::to_string(c.itemized));
