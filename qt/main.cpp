@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "FirstFrame.h"
+#include "FormsExplorer.h"
 #include "FormsView.h"
 #include "InterviewView.h"
 #include "LineItemDetailsDialog.h"
@@ -124,11 +125,17 @@ int main(int argc, char** argv) {
         formsView->SetDetailsFile([&app]() -> tolvar::CDataFile* { return app.Modules().GetReturnFile(); });
         formsView->SetCommandRunner([&window](int id) { window.RunCommand(id); });
         views->addWidget(formsView);
-        forms->SetSwitcher([views, interview, formsView](tolvar::FrameViewKind kind) {
-            QWidget* shown = kind == tolvar::FrameViewKind::Forms ? static_cast<QWidget*>(formsView) : interview;
+        auto* explorer = new FormsExplorer(forms->Explorer(), views);
+        explorer->SetAfterAction([&window] { window.RefreshFromCore(); });
+        views->addWidget(explorer);
+        forms->SetSwitcher([views, interview, formsView, explorer](tolvar::FrameViewKind kind) {
+            QWidget* shown = kind == tolvar::FrameViewKind::Forms      ? static_cast<QWidget*>(formsView)
+                             : kind == tolvar::FrameViewKind::Explorer ? static_cast<QWidget*>(explorer)
+                                                                       : interview;
             if (!shown) return;
             views->setCurrentWidget(shown);
             if (shown == formsView) formsView->Refresh();
+            else if (shown == explorer) explorer->Refresh();
             else interview->Refresh();
         });
         forms->SetCommitEdit([formsView] { return formsView->CommitEdit(); });

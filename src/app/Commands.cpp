@@ -119,6 +119,8 @@ std::vector<CommandInfo> MakeCommands() {
         {kViewHistory, "&History", "", "Show the pages you have been through", F::InterviewHistory, false,
          "IDB_HISTORY"},
         {kViewHomePage, "Home &Page", "", "Go to the interview's home page", F::Interview, false, "IDB_INTRO_S"},
+        {kViewFormsExplorer, "Forms &Explorer", "", "List every form and copy of this return", F::FormsExplorer, false,
+         "IDB_FORMHELP"},
         {kViewToolbar, "&Toolbar", "", "Show or hide the toolbars", F::Frame, true},
         {kViewStatusBar, "Status &Bar", "", "Show or hide the status bar", F::Frame, true},
         // Online
@@ -215,7 +217,7 @@ std::vector<Menu> BuildMainMenu(bool irsPublicationsInstalled) {
                       Item(kRepLongTermGains), Separator(), Item(kRepLoanCalculator),
                       Item(kRepSavingsCalculator)}});
     menus.push_back({"&View",
-                     {Item(kViewCalculator), Item(kViewSummary), Item(kViewHistory), Item(kViewHomePage),
+                     {Item(kViewCalculator), Item(kViewSummary), Item(kViewHistory), Item(kViewFormsExplorer), Item(kViewHomePage),
                       Separator(), Item(kViewToolbar), Item(kViewStatusBar)}});
     menus.push_back({"&Online",
                      {Item(kOnlineUpdates), Item(kOnlineSupport), Item(kOnlineSuggestion), Item(kOnlineReleaseDates),
@@ -246,8 +248,9 @@ const std::vector<int>& SecondaryToolbarCommands(SecondaryToolbar toolbar) {
     using namespace cmd;
     static const std::vector<int> interview{kViewHomePage, kFedLifeEvents,      0,          kHelpFormInstructions,
                                             kHelpExpert,   kLineItemDetails};
-    static const std::vector<int> forms{kEditCut,       kEditCopy,         kEditPaste, 0, kOpenSupportingForm,
-                                        kOverrideField, kLineItemDetails, 0,          kFilePrintForm};
+    static const std::vector<int> forms{kEditCut,       kEditCopy,        kEditPaste, 0, kOpenSupportingForm,
+                                        kOverrideField, kLineItemDetails, 0,          kFilePrintForm, 0,
+                                        kViewFormsExplorer};
     static const std::vector<int> explorer{kFedForms, kStateSelect, 0, kFedQnA, kHelpFormInstructions};
     switch (toolbar) {
         case SecondaryToolbar::Interview: return interview;

@@ -86,6 +86,7 @@ inline constexpr int kViewCalculator = 34080;
 inline constexpr int kViewSummary = 34081;
 inline constexpr int kViewHistory = 34082;
 inline constexpr int kViewHomePage = 34083;
+inline constexpr int kViewFormsExplorer = 34084;
 inline constexpr int kViewToolbar = 59392;
 inline constexpr int kViewStatusBar = 59393;
 

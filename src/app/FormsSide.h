@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "forms/FormsExplorer.h"
 #include "forms/FormsView.h"
 
 namespace tolvar {
@@ -23,7 +24,7 @@ class CTaxDoc;
 class ModuleSet;
 class Ui;
 
-enum class FrameViewKind { Interview, Forms };
+enum class FrameViewKind { Interview, Forms, Explorer };
 
 class FormsSide {
 public:
@@ -31,6 +32,7 @@ public:
     ~FormsSide();
 
     CFormsView& View() { return *view_; }
+    CFormsExpView& Explorer() { return *explorer_; }
     FrameViewKind Active() const { return active_; }
     void SetDocument(CTaxDoc* doc);
 
@@ -54,9 +56,24 @@ public:
     bool ShowFormCopy(FormMgr& module, int form, int copyNumber);
     // Back to the interview, committing the field first. False when the user stays.
     bool ShowInterview();
+    // The forms explorer, at a module's first form (module 0: where it was left), rebuilt
+    // from the return as it is now. Leaving the forms view commits its field first.
+    bool ShowExplorer(int module = 0);
+    // The explorer's Close: back to the view it was opened from.
+    void CloseExplorer();
+    // What the explorer hands on: the interview for a form, the state dialog.
+    void SetExplorerActions(std::function<void(int module, int form)> openQnA, std::function<void()> addState) {
+        openQnA_ = std::move(openQnA);
+        addState_ = std::move(addState);
+    }
+    // States were switched on or off: the explorer lists the modules of the return again, and
+    // the forms view leaves a form whose module is gone.
+    void ModulesChanged();
     // The status bar's message pane: the field state while the forms view shows.
     std::string StatusMessage() const;
-    const char* ViewName() const { return active_ == FrameViewKind::Forms ? "Forms" : "Interview"; }
+    const char* ViewName() const {
+        return active_ == FrameViewKind::Forms ? "Forms" : active_ == FrameViewKind::Explorer ? "Forms Explorer" : "Interview";
+    }
 
     // A return was opened or started.
     void ReturnChanged();
@@ -70,11 +87,21 @@ public:
     std::function<void()> LeavingForms(std::function<void()> run);
 
 private:
+    class ExplorerHost;
+    bool LeaveForms();
+
     ModuleSet& modules_;
     AppSettings& settings_;
     CMainFrame& frame_;
     std::unique_ptr<CFormsView> view_;
+    std::unique_ptr<ExplorerHost> explorerHost_;
+    std::unique_ptr<CFormsExpView> explorer_;
+    CTaxDoc* doc_ = nullptr;
+    CommandRouter* commands_ = nullptr;
     FrameViewKind active_ = FrameViewKind::Interview;
+    FrameViewKind beforeExplorer_ = FrameViewKind::Interview;
+    std::function<void(int, int)> openQnA_;
+    std::function<void()> addState_;
     std::function<void(FrameViewKind)> switcher_;
     std::function<bool()> commitEdit_;
     std::function<void(int)> summary_;

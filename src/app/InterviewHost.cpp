@@ -149,8 +149,7 @@ void InterviewHost::ShowFormCopy(FormMgr& module, int form, int copy) {
 }
 
 void InterviewHost::ShowFormsExplorer() {
-    // The forms explorer comes later; until then the forms view opens on its form.
-    if (!forms_ || !forms_->ShowForms()) TaxViewHost::ShowFormsExplorer();
+    if (!forms_ || !forms_->ShowExplorer()) TaxViewHost::ShowFormsExplorer();
 }
 
 std::optional<LineItemDetailsResult> InterviewHost::EditLineItemDetails(FormMgr& module, FormCopy& copy, Field& field) {

@@ -66,7 +66,9 @@ bool CTaxApp::MakeAutoBackupDir() const {
 bool CTaxApp::OpenFirstReturn(const std::string& commandLinePath) {
     const std::string name = !commandLinePath.empty() ? commandLinePath : settings_.LastFileOpened();
     if (!name.empty() && doc_->OpenDocumentFile(name)) return true;
-    return doc_->OnNewDocument();
+    if (!doc_->OnNewDocument()) return false;
+    forms_->Explorer().ArmFederalSuggestion(true);
+    return true;
 }
 
 void CTaxApp::ReturnMayHaveChanged() {
@@ -195,8 +197,13 @@ void CTaxApp::RegisterCommands() {
                                 },
                                 std::move(enabled), {}});
     };
-    simple(cmd::kFileNew, [&doc] { doc.FileNew(); });
-    simple(cmd::kFileOpen, [&doc] { doc.FileOpen(); });
+    // A new return arms the explorer's one-time suggestion of Form 1040; another return disarms it.
+    simple(cmd::kFileNew, [this, &doc] {
+        if (doc.FileNew()) forms_->Explorer().ArmFederalSuggestion(true);
+    });
+    simple(cmd::kFileOpen, [this, &doc] {
+        if (doc.FileOpen()) forms_->Explorer().ArmFederalSuggestion(false);
+    });
     simple(cmd::kFileSave, [&doc] { doc.FileSave(); });
     simple(cmd::kFileSaveAs, [&doc] { doc.FileSaveAs(); });
     simple(cmd::kFileDelete, [&doc] { doc.DeleteReturn(); });
@@ -215,7 +222,8 @@ void CTaxApp::RegisterCommands() {
             cmd::kFileRecent1 + i,
             [this, &doc, index] {
                 auto files = settings_.RecentFiles();
-                if (index < files.size()) doc.OpenDocumentFile(files[index]);
+                if (index < files.size() && doc.OpenDocumentFile(files[index]))
+                    forms_->Explorer().ArmFederalSuggestion(false);
             },
             [this, index] { return index < settings_.RecentFiles().size(); });
     }
@@ -257,6 +265,8 @@ void CTaxApp::RegisterViewCommands() {
     add(cmd::kStateQnA, [&view] { view.RunStep(4); });
     add(cmd::kViewHomePage, [&view] { view.StartScript(CTaxView::kStartScript); });
     forms_->RegisterCommands(commands_, [&view] { view.LineItemDetails(); });
+    // The explorer's Open QnA: the federal or the state interview step.
+    forms_->SetExplorerActions([&view](int module, int) { view.RunStep(module == 1 ? 3 : 4); }, {});
     // Filing electronically is the interview's filing step.
     add(cmd::kFedFileElectronically, [&view] { view.RunStep(6); });
     add(cmd::kStateFileElectronically, [&view] { view.RunStep(6); });

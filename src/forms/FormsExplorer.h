@@ -125,7 +125,8 @@ public:
     bool CanDelete() const;
 
     // A new return arms the one-time suggestion to fill in Form 1040 first.
-    void ArmFederalSuggestion() { suggestArmed_ = true; }
+    // Another return opened disarms it.
+    void ArmFederalSuggestion(bool armed = true) { suggestArmed_ = armed; }
     bool FederalSuggestionArmed() const { return suggestArmed_; }
 
 private:
