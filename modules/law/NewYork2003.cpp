@@ -361,8 +361,19 @@ NewYorkResult ComputeNewYork2003(const NewYorkInput& input) noexcept {
   r.otherTaxes = roundToWholeDollars(std::max<Cents>(input.otherTaxes, 0));
   r.totalTax = r.taxAfterCredits + r.otherTaxes;
 
+  // Form IT-215 for 2003: 30% of the federal earned income credit, less the household credit
+  // allowed on line 40; refundable.
+  r.earnedIncomeCredit = std::max<Cents>(
+      exactToWholeDollars(exactProduct(roundToWholeDollars(std::max<Cents>(input.federalEarnedIncomeCredit, 0)),
+                                       percent(30))) -
+          r.householdCredit,
+      0);
+  const Cents otherRefundableCredits = roundToWholeDollars(std::max<Cents>(input.refundableCredits, 0));
+
   // New York City (lines 47 to 49) on the state taxable income, and Yonkers (line 55) on the
-  // net state tax.
+  // net state tax: the state taxes less the state's credits, the refundable ones (earned
+  // income credit, real property tax credit and the others) included (Yonkers Income Tax
+  // Surcharge Law 15-101).
   if (input.newYorkCityResident) {
     r.newYorkCityTax = newYorkCityTax2003(r.taxableIncome, input.status);
     r.newYorkCityHouseholdCredit =
@@ -373,19 +384,12 @@ NewYorkResult ComputeNewYork2003(const NewYorkInput& input) noexcept {
     r.newYorkCitySchoolTaxCredit = newYorkCitySchoolTaxCredit2003(
         input.status, r.federalAdjustedGrossIncome, input.canBeClaimedAsDependent);
   }
-  if (input.yonkersResident) r.yonkersSurcharge = yonkersResidentSurcharge2003(r.totalTax);
+  if (input.yonkersResident)
+    r.yonkersSurcharge = yonkersResidentSurcharge2003(r.totalTax - r.earnedIncomeCredit - otherRefundableCredits);
   r.cityTaxes = r.newYorkCityTaxAfterCredit + r.yonkersSurcharge;
   r.totalTaxes = r.totalTax + r.cityTaxes;
 
-  // Form IT-215 for 2003: 30% of the federal earned income credit, less the household credit
-  // allowed on line 40; refundable.
-  r.earnedIncomeCredit = std::max<Cents>(
-      exactToWholeDollars(exactProduct(roundToWholeDollars(std::max<Cents>(input.federalEarnedIncomeCredit, 0)),
-                                       percent(30))) -
-          r.householdCredit,
-      0);
-  r.refundableCredits = r.earnedIncomeCredit + r.newYorkCitySchoolTaxCredit +
-                        roundToWholeDollars(std::max<Cents>(input.refundableCredits, 0));
+  r.refundableCredits = r.earnedIncomeCredit + r.newYorkCitySchoolTaxCredit + otherRefundableCredits;
   r.newYorkIncomeTaxWithheld = roundToWholeDollars(input.newYorkIncomeTaxWithheld);
   r.cityTaxWithheld = (input.newYorkCityResident ? roundToWholeDollars(input.newYorkCityTaxWithheld) : 0) +
                       (input.yonkersResident ? roundToWholeDollars(input.yonkersTaxWithheld) : 0);

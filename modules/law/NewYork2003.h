@@ -89,7 +89,8 @@ Cents newYorkCitySchoolTaxCredit2003(FilingStatus status, Cents federalAdjustedG
                                      bool canBeClaimedAsDependent) noexcept;
 
 // Yonkers resident income tax surcharge (2003 IT-201 line 55, Yonkers worksheet): 5% of the
-// net New York State tax (the state taxes less the nonrefundable state credits).
+// net New York State tax, the state taxes less the state's credits other than tax withheld
+// (the refundable ones too); nothing when the credits take it all.
 Cents yonkersResidentSurcharge2003(Cents netNewYorkStateTax) noexcept;
 
 struct NewYorkInput {

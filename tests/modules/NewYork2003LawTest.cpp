@@ -334,6 +334,14 @@ TEST(NewYork2003Return, CityTaxesJoinTheStateTax) {
   EXPECT_EQ(r.yonkersSurcharge, exactToWholeDollars(exactProduct(r.totalTax, percent(5))));
   EXPECT_EQ(r.totalTaxes, r.totalTax + r.yonkersSurcharge);
   EXPECT_EQ(r.cityTaxWithheld, dollars(50));
+
+  // The net state tax for Yonkers is after the refundable state credits too.
+  const Cents stateTax = r.totalTax;
+  input.refundableCredits = dollars(100);
+  r = ComputeNewYork2003(input);
+  EXPECT_EQ(r.yonkersSurcharge, exactToWholeDollars(exactProduct(stateTax - dollars(100), percent(5))));
+  input.refundableCredits = stateTax + dollars(1);
+  EXPECT_EQ(ComputeNewYork2003(input).yonkersSurcharge, 0);
 }
 
 }  // namespace
