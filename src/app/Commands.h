@@ -80,6 +80,10 @@ inline constexpr int kRepShortTermGains = 34069;
 inline constexpr int kRepLongTermGains = 34070;
 inline constexpr int kRepLoanCalculator = 34071;
 inline constexpr int kRepSavingsCalculator = 34072;
+inline constexpr int kRepNextYearDepreciation = 34073;
+inline constexpr int kRepStateDepreciation = 34074;
+inline constexpr int kRepPartnerList = 34075;
+inline constexpr int kRepPartnerShare = 34076;
 
 // View
 inline constexpr int kViewCalculator = 34080;

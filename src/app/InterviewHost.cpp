@@ -83,6 +83,12 @@ bool InterviewHost::CreateEFiles(bool sendNow) {
     CEFile efile(std::move(services));
     const bool goOn = sendNow ? efile.SubmitNow() : efile.SubmitLater();
     ReturnChanged();
+    // E-file alerts held the file back: the error report says which, each with its form.
+    FormMgr* federal = modules_.GetFederalFormMgr();
+    if (goOn && reports_ && federal && federal->GetNamedInt("EFAlerted") != 0 && federal->GetNamedInt("EFByPass") == 0) {
+        reports_->ShowReport(kReportEFileErrors);
+        return false;
+    }
     return goOn;
 }
 
@@ -131,6 +137,27 @@ void InterviewHost::ShowLoanCalculator() {
 void InterviewHost::ShowSavingsCalculator() {
     if (!reports_) return TaxViewHost::ShowSavingsCalculator();
     reports_->ShowCalculator(CalcMode::Savings);
+}
+
+std::vector<EFileErrorRow> InterviewHost::EFileErrors(int moduleNumber) {
+    std::vector<EFileErrorRow> rows;
+    TaxModule* module = modules_.GetModule(moduleNumber);
+    if (!view_ || !module) return rows;
+    const std::string code = module->IsFederal() ? std::string("US") : module->GetName();
+    for (const InterviewEngine::EFileAlert& alert : view_->Engine().CollectEFileAlerts("AD_" + code + "Audit")) {
+        EFileErrorRow row{alert.title, alert.form, alert.copy, {}};
+        TaxModule* owner = alert.form.size() >= 2 ? modules_.FindModule(alert.form.substr(0, 2)) : nullptr;
+        FormMgr* mgr = owner ? owner->GetFormMgr() : nullptr;
+        if (const int form = mgr ? mgr->FindForm(alert.form) : 0; form != 0) row.formTitle = mgr->GetFormTitle(form);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+void InterviewHost::RestartEFile() {
+    if (!view_) return;
+    WaitCursor wait(HostUi());
+    view_->Engine().StartAudits(true);
 }
 
 // ---- LinkHost

@@ -17,6 +17,7 @@
 #include "html/LinkHandler.h"
 #include "interview/TaxViewHost.h"
 #include "platform/AppPaths.h"
+#include "reports/ReportGenerators.h"
 
 namespace tolvar {
 
@@ -69,6 +70,11 @@ public:
     void ShowReportTopic(int number, int moduleNumber) override;
     void ShowLoanCalculator() override;
     void ShowSavingsCalculator() override;
+
+    // The e-file errors of a module's return for the error report (module number as in
+    // ModuleSet), and "Restart E-File": the e-file review runs again.
+    std::vector<EFileErrorRow> EFileErrors(int moduleNumber);
+    void RestartEFile();
 
     // FrameView
     bool QueryClose(bool userClose) override;

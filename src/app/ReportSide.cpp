@@ -5,6 +5,7 @@
 #include "app/FormsSide.h"
 #include "engine/FormMgr.h"
 #include "file/ModuleSet.h"
+#include "file/TaxDoc.h"
 #include "file/TaxModule.h"
 #include "platform/Ui.h"
 
@@ -51,6 +52,12 @@ void ReportSide::ShowReportTopic(int number, int moduleNumber) {
     if (module == nullptr || !module->GetFormMgr()) module = modules_.GetFederalModule();
     FormMgr* mgr = module ? module->GetFormMgr() : nullptr;
     if (mgr == nullptr) return;
+    // The comparisons read their worksheet, which the return may not have yet.
+    const char* worksheet = number == kTopicPriorYear ? "USWPriorYr" : (number == kTopicJointVsSeparate ? "USWJtVsSep" : nullptr);
+    if (FormMgr* federal = modules_.GetFederalFormMgr(); worksheet && federal) {
+        const int form = federal->FindForm(worksheet);
+        if (form != 0 && federal->GetCopyCount(form) == 0 && federal->CreateForm(form, 0, 0) && doc_) doc_->SetModified(true);
+    }
     mgr->RecalculateAll();
     std::string error;
     std::optional<ReportPage> page = LoadReportTopic(number, *mgr, modules_, settings_, programDir_, error);
@@ -117,7 +124,11 @@ void ReportSide::RegisterCommands(CommandRouter& commands) {
     add(cmd::kRepNationalAverages, [this] { ShowReportTopic(kTopicNationalAverages); });
     add(cmd::kRepRozArivu, [this] { ShowReportTopic(kTopicRozArivu); });
     add(cmd::kRepDepreciation, [this] { ShowReport(kReportDepreciation); });
+    add(cmd::kRepNextYearDepreciation, [this] { ShowReport(kReportNextYearDepreciation); });
+    add(cmd::kRepStateDepreciation, [this] { ShowReport(kReportStateDepreciation); });
     add(cmd::kRepDisposal, [this] { ShowReport(kReportDisposals); });
+    add(cmd::kRepPartnerList, [this] { ShowReport(kReportPartnerList); });
+    add(cmd::kRepPartnerShare, [this] { ShowReport(kReportPartnerShare); });
     add(cmd::kRepShortTermGains, [this] { ShowReport(kReportShortTermGains); });
     add(cmd::kRepLongTermGains, [this] { ShowReport(kReportLongTermGains); });
     add(cmd::kRepLoanCalculator, [this] { ShowCalculator(CalcMode::Loan); });

@@ -123,7 +123,11 @@ bool CTaxApp::InitInstance(const CommandLine& commandLine, const ScreenInfo& scr
         reports_ = std::make_unique<ReportSide>(modules_, settings_.Raw(), ui_, options_.paths.ProgramDir());
         reports_->SetDocument(doc_.get());
         reports_->SetForms(forms_.get());
-        if (viewHost_) viewHost_->SetReports(reports_.get());
+        if (viewHost_) {
+            viewHost_->SetReports(reports_.get());
+            InterviewHost* host = viewHost_.get();
+            reports_->SetEFileErrors([host](int module) { return host->EFileErrors(module); }, [host] { host->RestartEFile(); });
+        }
         frame_.SetViewStatus([this] {
             if (reports_->ReportShown()) return CMainFrame::ViewStatus{"Report", {}};
             return CMainFrame::ViewStatus{forms_->ViewName(), forms_->StatusMessage()};

@@ -1,6 +1,7 @@
 #include "interview/InterviewEngine.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "file/TaxModule.h"
 #include "file/ModuleSet.h"
@@ -268,6 +269,58 @@ std::unique_ptr<ScriptQuestion> InterviewEngine::WalkAuditChain(const ScriptLoad
         }
     }
     return nullptr;
+}
+
+std::vector<InterviewEngine::EFileAlert> InterviewEngine::CollectEFileAlerts(const std::string& script) {
+    std::vector<EFileAlert> alerts;
+    std::vector<std::string> visited;
+    std::string currentScript = script;
+    std::string wanted = "Start";
+    while (!wanted.empty()) {
+        const std::string key = ToUpper1252(currentScript + "_" + wanted);
+        if (std::find(visited.begin(), visited.end(), key) != visited.end()) break;
+        visited.push_back(key);
+        std::unique_ptr<ScriptQuestion> q = loader_.LoadQuestion(currentScript, wanted);
+        if (!q) break;
+        if (q->script.empty()) q->script = currentScript;
+        if (q->name.empty()) q->name = wanted;
+        if (q->HasLhImage("IDB_EFALERT") || q->HasLhImage("IDB_EFQUALALERT")) {
+            bool fires = false;
+            for (const std::string& line : q->conditions)
+                if (EvaluateCondition(line, *q, true, *context_).value) {
+                    fires = true;
+                    break;
+                }
+            if (fires) {
+                EFileAlert alert;
+                // The title is the page's heading: text="E-File Alert - Date of Birth for Your PIN".
+                const std::string marker = "E-File Alert - ";
+                const size_t at = q->text.find(marker);
+                if (at != std::string::npos) {
+                    const size_t start = at + marker.size();
+                    alert.title = Trim(q->text.substr(start, q->text.find('"', start) - start));
+                }
+                if (alert.title.empty()) alert.title = q->name;
+                const size_t comma = q->form.find(',');
+                const std::string formName = Trim(q->form.substr(0, comma));
+                FormMgr* module = formName.size() >= 2 ? context_->GetFormMgr(formName.substr(0, 2) == "US" ? "FEDERAL" : formName.substr(0, 2)) : nullptr;
+                const int form = module ? module->FindForm(formName) : 0;
+                if (form != 0) {
+                    alert.form = ToUpper1252(formName);
+                    const int ordinal = comma == std::string::npos ? 1 : std::max(1, std::atoi(q->form.c_str() + comma + 1));
+                    if (FormCopy* copy = module->GetForm(form, ordinal)) alert.copy = copy->GetCopyNumber();
+                }
+                alerts.push_back(std::move(alert));
+            }
+        }
+        wanted = Trim(q->nextAudit);
+        if (wanted.find("AD_") != std::string::npos) {
+            const QuestionRef ref = SplitReferenceAtLast(wanted, currentScript);
+            currentScript = ref.script;
+            wanted = ref.question;
+        }
+    }
+    return alerts;
 }
 
 // ---------------------------------------------------------------------------------------------

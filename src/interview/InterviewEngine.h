@@ -97,6 +97,18 @@ public:
     // A new child copy under parent, for a pair the child table allows; null otherwise.
     FormCopy* CreateChildForm(int moduleNumber, FormCopy* parent, int form);
 
+    // An e-file alert that holds the return up: the alert's title and the form copy its page
+    // works on (form empty and copy 0 when it names none; copy is the copy's identity).
+    struct EFileAlert {
+        std::string title;
+        std::string form;
+        int copy = 0;
+    };
+    // Every e-file alert (IDB_EFALERT, IDB_EFQUALALERT) of the audit chain from the script's
+    // first question whose condition is true now, in chain order. Nothing is shown, the history
+    // and the user's alert choices are left as they are.
+    std::vector<EFileAlert> CollectEFileAlerts(const std::string& script);
+
     // Whether an audit question may be shown under the user's alert choices.
     bool PassesAlertFilter(const ScriptQuestion& question);
     // Writes the generated override and estimate scripts into the data folder.
