@@ -12,6 +12,11 @@
 #include "Bitmaps.h"
 #include "CalculatorDialog.h"
 #include "MainWindow.h"
+#include "PrintRunner.h"
+#include "QtImageSource.h"
+#include "engine/FormMgr.h"
+#include "platform/Clock.h"
+#include "print/PrintSource.h"
 #include "ReportDialog.h"
 #include "app/ReportSide.h"
 #include "app/TaxApp.h"
@@ -94,6 +99,16 @@ void ReportView::Press(size_t index) {
     if (core_.IsOpen() && core_.SortKind() != sortBefore) Refresh();
 }
 
+std::unique_ptr<tolvar::HtmlTextPrintSource> MakeReportPrintSource(tolvar::CTaxApp& app, tolvar::ImageSource* images,
+                                                                   const std::string& html, const std::string& title) {
+    tolvar::FormMgr* federal = app.Modules().GetFederalFormMgr();
+    const std::string names = federal ? federal->GetNamedText("CombNames") : std::string();
+    auto source = std::make_unique<tolvar::HtmlTextPrintSource>(
+        images, tolvar::CHTMLPrintHeader::From(names, &app.GetSettings().Raw(), tolvar::DefaultClock()), title);
+    if (!source->SetText(html)) return nullptr;
+    return source;
+}
+
 void InstallReports(tolvar::CTaxApp& app, QtUi& ui, MainWindow& window, QStackedWidget* views) {
     tolvar::ReportSide* reports = app.Reports();
     if (!reports) return;
@@ -117,6 +132,17 @@ void InstallReports(tolvar::CTaxApp& app, QtUi& ui, MainWindow& window, QStacked
     reports->SetDialog([reports, &window](const tolvar::ReportPage& page) {
         ReportDialog dialog(page, [reports](const tolvar::ReportPage& shown) { reports->PrintPage(shown); }, &window);
         dialog.exec();
+    });
+    // Reports and the dialog's pages print through the program's one way to paper.
+    reports->SetPrinter([&app, &ui, &window](const std::string& html, const std::string& title) {
+        QtImageSource images;
+        std::unique_ptr<tolvar::HtmlTextPrintSource> source = MakeReportPrintSource(app, &images, html, title);
+        if (!source) {
+            ui.MessageBox("The report cannot be printed: its page could not be laid out.", title, tolvar::MsgButtons::Ok,
+                          tolvar::MsgIcon::Warning);
+            return;
+        }
+        PrintSourceWithDialog(&window, *source, ui, QtUi::ToQt("Print " + title));
     });
     reports->SetCalculator([reports, &app, &ui, &window](tolvar::CalcMode mode) {
         tolvar::CCalculatorDlg core(mode, app.Modules().GetReturnFile(), ui, [&app] {

@@ -4,11 +4,15 @@
 
 #include <QWidget>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace tolvar {
 class CReportView;
 class CTaxApp;
+class HtmlTextPrintSource;
+class ImageSource;
 }
 
 class MainWindow;
@@ -41,6 +45,11 @@ private:
     std::vector<CDIBButton*> buttons_;
     int shownReport_ = 0;
 };
+
+// A report's page (or a page of the "Report" dialog) ready for paper: the return's names and
+// the date and time at the top of each page; null when the page cannot be laid out.
+std::unique_ptr<tolvar::HtmlTextPrintSource> MakeReportPrintSource(tolvar::CTaxApp& app, tolvar::ImageSource* images,
+                                                                   const std::string& html, const std::string& title);
 
 // Gives the application's reports their windows: the report view in the frame's central views
 // (Close brings back the view that showed before), the "Report" dialog, the calculators.
