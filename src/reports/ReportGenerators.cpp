@@ -1,6 +1,7 @@
 #include "reports/ReportGenerators.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "engine/FormMgr.h"
@@ -53,18 +54,23 @@ private:
 };
 
 // Orders the list by exchange sort: every later element that compares lower is swapped into
-// each position in turn.
-template <typename Less>
-void ExchangeSort(std::vector<ReportCopy>& copies, Less less) {
+// each position in turn. Each copy's key is read from its fields once, before the sort.
+template <typename KeyOf, typename Less>
+void ExchangeSort(std::vector<ReportCopy>& copies, KeyOf keyOf, Less less) {
+    using Key = decltype(keyOf(copies.front()));
+    std::vector<Key> keys;
+    keys.reserve(copies.size());
+    for (const ReportCopy& copy : copies) keys.push_back(keyOf(copy));
     for (size_t i = 0; i < copies.size(); ++i)
         for (size_t j = i + 1; j < copies.size(); ++j)
-            if (less(copies[j], copies[i])) std::swap(copies[i], copies[j]);
+            if (less(keys[j], keys[i])) {
+                std::swap(keys[i], keys[j]);
+                std::swap(copies[i], copies[j]);
+            }
 }
 
-int CompareNoCase(const std::string& a, const std::string& b) {
-    const std::string x = ToUpper1252(a), y = ToUpper1252(b);
-    return x < y ? -1 : (x > y ? 1 : 0);
-}
+// Text compared without regard to case.
+std::string NoCaseKey(const std::string& text) { return ToUpper1252(text); }
 
 std::string ReportHead(const std::string& title, int columns, const std::vector<std::string>& headers) {
     std::string html = "<HTML><HEAD><TITLE>" + title + "</TITLE></HEAD>\r\n<BODY>\r\n<CENTER>\r\n<FONT FACE=\"Arial\">\r\n" +
@@ -103,24 +109,28 @@ BusinessKey BusinessOf(const ReportCopy& row) {
     return {false, parent->GetFormIndex(), parent->GetCopyNumber()};
 }
 
-int CompareBusiness(const ReportCopy& a, const ReportCopy& b) {
-    const BusinessKey x = BusinessOf(a), y = BusinessOf(b);
-    if (x.none != y.none) return x.none ? 1 : -1;
-    if (x.form != y.form) return x.form < y.form ? -1 : 1;
-    if (x.copy != y.copy) return x.copy < y.copy ? -1 : 1;
-    return 0;
-}
-
 // Sorts assets kept together by business: kind 1 by name, 2 by date, 3 by form and copy.
+struct AssetKey {
+    BusinessKey business;
+    std::string name;
+    TaxDate date = kNoDate;
+    int form = 0;
+    int copy = 0;
+};
+
 void SortAssets(std::vector<ReportCopy>& copies, int sortKind, const char* nameField, const char* dateField) {
-    ExchangeSort(copies, [&](const ReportCopy& a, const ReportCopy& b) {
-        if (int business = CompareBusiness(a, b); business != 0) return business < 0;
-        if (sortKind == 2) return a.Date(dateField) < b.Date(dateField);
-        if (sortKind == 3) {
-            if (a.Copy()->GetFormIndex() != b.Copy()->GetFormIndex()) return a.Copy()->GetFormIndex() < b.Copy()->GetFormIndex();
-            return a.Copy()->GetCopyNumber() < b.Copy()->GetCopyNumber();
-        }
-        return CompareNoCase(a.Text(nameField), b.Text(nameField)) < 0;
+    auto keyOf = [&](const ReportCopy& row) {
+        return AssetKey{BusinessOf(row), sortKind == 1 ? NoCaseKey(row.Text(nameField)) : std::string(),
+                        sortKind == 2 ? row.Date(dateField) : kNoDate, row.Copy()->GetFormIndex(), row.Copy()->GetCopyNumber()};
+    };
+    ExchangeSort(copies, keyOf, [&](const AssetKey& a, const AssetKey& b) {
+        // Businesses first by form and copy; an asset without one after those with one.
+        if (a.business.none != b.business.none) return b.business.none;
+        if (a.business.form != b.business.form) return a.business.form < b.business.form;
+        if (a.business.copy != b.business.copy) return a.business.copy < b.business.copy;
+        if (sortKind == 2) return a.date < b.date;
+        if (sortKind == 3) return a.form != b.form ? a.form < b.form : a.copy < b.copy;
+        return a.name < b.name;
     });
 }
 
@@ -239,9 +249,9 @@ std::string CapitalGainsReport(FormMgr& federal, int report, int sortKind) {
         return text.empty() ? row.Text("PROPERTY") : text;
     };
     if (sortKind == 2)
-        ExchangeSort(copies, [](const ReportCopy& a, const ReportCopy& b) { return a.Date("SOLD") < b.Date("SOLD"); });
+        ExchangeSort(copies, [](const ReportCopy& row) { return row.Date("SOLD"); }, std::less<TaxDate>());
     else
-        ExchangeSort(copies, [&](const ReportCopy& a, const ReportCopy& b) { return CompareNoCase(description(a), description(b)) < 0; });
+        ExchangeSort(copies, [&](const ReportCopy& row) { return NoCaseKey(description(row)); }, std::less<std::string>());
 
     std::string title = ReportTitle(report);
     std::string html = ReportHead(title, 8,
@@ -383,9 +393,9 @@ std::string PartnerReport(FormMgr& federal, int report, int sortKind) {
     std::vector<ReportCopy> copies = CollectCopies(federal, "USDPARTK1");
     // Kind 1 keeps the copies in the order of their copy numbers.
     if (sortKind == 2)
-        ExchangeSort(copies, [](const ReportCopy& a, const ReportCopy& b) { return CompareNoCase(a.Text("BUSNAME"), b.Text("BUSNAME")) < 0; });
+        ExchangeSort(copies, [](const ReportCopy& row) { return NoCaseKey(row.Text("BUSNAME")); }, std::less<std::string>());
     else
-        ExchangeSort(copies, [](const ReportCopy& a, const ReportCopy& b) { return a.Copy()->GetCopyNumber() < b.Copy()->GetCopyNumber(); });
+        ExchangeSort(copies, [](const ReportCopy& row) { return row.Copy()->GetCopyNumber(); }, std::less<int>());
     const std::string title = ReportTitle(report);
     if (report == kReportPartnerList) {
         std::string html = ReportHead(title, 3, {"Copy #", "Partnership's Name", "Employer Identification Number"});
