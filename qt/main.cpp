@@ -20,6 +20,7 @@
 #include "FirstFrame.h"
 #include "FormsExplorer.h"
 #include "FormsView.h"
+#include "HelpViewer.h"
 #include "InterviewView.h"
 #include "LineItemDetailsDialog.h"
 #include "TaxSummaryDialog.h"
@@ -104,6 +105,8 @@ int main(int argc, char** argv) {
 
     MainWindow window(app, ui);
     ui.SetParent(&window);
+    // The help viewer, F1 everywhere and the interview topic list.
+    InterviewTopicsBox* topics = InstallHelp(window, app, ui);
     brokerageDialogs.SetParent(&window);
     // Settings wait for idle moments; the end of the session writes them after the window's
     // own answer to it.
@@ -116,7 +119,10 @@ int main(int argc, char** argv) {
     InterviewView* interview = nullptr;
     if (tolvar::CTaxView* core = app.View()) {
         interview = new InterviewView(*core, ui, views);
-        interview->SetAfterAction([&window] { window.RefreshFromCore(); });
+        interview->SetAfterAction([&window, topics] {
+            window.RefreshFromCore();
+            if (topics) topics->Sync();
+        });
         views->addWidget(interview);
     }
     if (tolvar::FormsSide* forms = app.Forms()) {

@@ -160,6 +160,8 @@ std::vector<CommandInfo> MakeCommands() {
         {kHelpFormInstructions, "&Form Instructions", "F2", "The instructions of this form", F::Help, false,
          "IDB_FORM_INSTRUCTIONS"},
         {kHelpExpert, "&Expert Help", "F3", "Expert tax help on this question", F::Help, false, "IDB_EXPERTHELP"},
+        {kHelpTaxGuide, "&Tax Guide", "", "The tax guide on this question", F::Help},
+        {kHelpSupport, "&Contact Us", "", "How to reach technical support", F::Help},
         {kHelpFaq, "Frequently Asked &Questions", "", "Answers to common questions", F::Help},
         {kHelpIrsPubs, "&IRS Publications", "", "Read the IRS publications", F::Help},
         {kHelpSearch, "&Search", "", "Search the help", F::Help},
@@ -237,8 +239,10 @@ std::vector<Menu> BuildMainMenu(bool irsPublicationsInstalled) {
                      {Item(kPrefAutoSave), Item(kPrefAutoBackup), Item(kPrefCalendar), Item(kPrefBackgroundImages),
                       Separator(), Item(kPrefSelectBrowser), Item(kPrefBackgroundColor)}});
     Menu help{"&Help",
-              {Item(kHelpProgram), Item(kHelpFormInstructions), Item(kHelpExpert), Separator(), Item(kHelpFaq),
-               Item(kHelpIrsPubs), Item(kHelpSearch), Separator(), Item(kHelpVersion), Item(kAppAbout)}};
+              {Item(kHelpProgram), Item(kHelpFormInstructions), Item(kHelpExpert), Item(kHelpTaxGuide),
+               Separator(), Item(kHelpFaq),
+               Item(kHelpIrsPubs), Item(kHelpSearch), Item(kHelpSupport), Separator(), Item(kHelpVersion),
+               Item(kAppAbout)}};
     if (!irsPublicationsInstalled)
         std::erase_if(help.items, [](const MenuItem& item) { return item.id == kHelpIrsPubs; });
     menus.push_back(std::move(help));

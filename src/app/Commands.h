@@ -123,6 +123,8 @@ inline constexpr int kHelpFaq = 34141;
 inline constexpr int kHelpIrsPubs = 34142;
 inline constexpr int kHelpSearch = 34143;
 inline constexpr int kHelpVersion = 34144;
+inline constexpr int kHelpTaxGuide = 34145;
+inline constexpr int kHelpSupport = 34146;
 inline constexpr int kAppAbout = 57664;
 
 // Per-state menu entries built at run time: 43 numbers for each state.

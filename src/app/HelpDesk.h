@@ -109,6 +109,7 @@ public:
     bool SelectBook(int entry);
     HelpViewerState State() const;
     const std::string& CurrentBook() const { return book_; }
+    const AppPaths& Paths() const { return paths_; }
 
     // ---- the interview topic list, read once from the program folder or the federal data file
     const InterviewTopicList& Topics(const CDataFile* federalData);

@@ -4,6 +4,7 @@
 #include "app/Commands.h"
 #include "app/FormsSide.h"
 #include "app/ReportSide.h"
+#include "app/HelpDesk.h"
 #include "app/WebBrowser.h"
 #include "efile/EFile.h"
 #include "efile/EFileTransmit.h"
@@ -58,6 +59,11 @@ void InterviewHost::FollowLink(CHTMLWnd& page, const std::string& target) {
         links_ = std::make_unique<CLinkHandler>(std::move(services));
     }
     links_->HandleLink(target, &page);
+}
+
+void InterviewHost::ShowHelpTopic(const std::string& address) {
+    if (help_) help_->Open(address);
+    else TaxViewHost::ShowHelpTopic(address);
 }
 
 void InterviewHost::OpenWebPage(const std::string& address) {

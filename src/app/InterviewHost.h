@@ -21,6 +21,7 @@
 
 namespace tolvar {
 
+class CHelpDesk;
 class CommandRouter;
 class CTaxDoc;
 class CTaxView;
@@ -49,6 +50,12 @@ public:
     void SetBrowser(CWebBrowser* browser) { browser_ = browser; }
     // The network and the transfer dialog for sending e-files.
     void SetDesktop(const DesktopServices& desktop) { desktop_ = desktop; }
+
+    // The help viewer's link routes (web pages, forms) are this host's.
+    LinkHost& Links() { return *this; }
+    // Help topics the view asks for open here.
+    void SetHelp(CHelpDesk* help) { help_ = help; }
+    void ShowHelpTopic(const std::string& address) override;
 
     // After a command: when the document started or opened a return since the view last showed
     // one, the view shows the new return. True when it did.
@@ -104,6 +111,7 @@ private:
     ReportSide* reports_ = nullptr;
     Shell* shell_ = nullptr;
     CWebBrowser* browser_ = nullptr;
+    CHelpDesk* help_ = nullptr;
     DesktopServices desktop_;
     std::unique_ptr<CLinkHandler> links_;
     int resets_ = 0;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/AppHelp.h"
 #include "app/FormsSide.h"
 #include "app/InterviewHost.h"
 #include "app/ReportSide.h"
@@ -39,6 +40,7 @@ CTaxApp::~CTaxApp() {
     doc_.reset();
     // The view's pages and history refer to the modules' forms.
     view_.reset();
+    if (help_) help_->SetViews(nullptr, nullptr);
     // After the interview view, which says "Interview" as it goes.
     if (forms_) forms_->OnDestroy();
     forms_.reset();
@@ -133,6 +135,14 @@ bool CTaxApp::InitInstance(const CommandLine& commandLine, const ScreenInfo& scr
             return CMainFrame::ViewStatus{forms_->ViewName(), forms_->StatusMessage()};
         });
         frame_.SetViewTitle([this] { return reports_->ViewTitle(); });
+        help_ = std::make_unique<AppHelp>(modules_, options_.paths, ui_, settings_.Raw());
+        help_->SetViews(view_.get(), forms_.get());
+        help_->SetReportShown([this] { return reports_->ReportShown(); });
+        help_->SetSmallScreen(screen.fullWidth <= 640 && screen.fullHeight <= 480);
+        if (viewHost_) {
+            help_->Desk().SetLinks(options_.desktop.shell, &viewHost_->Links());
+            viewHost_->SetHelp(&help_->Desk());
+        }
         RegisterCommands();
 
         // 6.
@@ -240,6 +250,7 @@ void CTaxApp::RegisterCommands() {
     RegisterViewCommands();
     RegisterWebCommands();
     reports_->RegisterCommands(commands_);
+    if (help_) help_->RegisterCommands(commands_);
 }
 
 void CTaxApp::RegisterWebCommands() {

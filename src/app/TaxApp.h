@@ -26,6 +26,7 @@
 
 namespace tolvar {
 
+class AppHelp;
 class CTaxDoc;
 class CTaxView;
 class FormsSide;
@@ -83,6 +84,8 @@ public:
     // Opens web addresses in the chosen browser; null without a shell.
     CWebBrowser* Browser() { return browser_.get(); }
     AppSettings& GetSettings() { return settings_; }
+    // Help: the help desk, its commands and the interview topic list; null before start-up.
+    AppHelp* Help() { return help_.get(); }
     const AppPaths& Paths() const { return options_.paths; }
     bool OpenedFromCommandLine() const { return openedFromCommandLine_; }
 
@@ -114,6 +117,7 @@ private:
     std::unique_ptr<FormsSide> forms_;
     std::unique_ptr<ReportSide> reports_;
     std::unique_ptr<CTaxDoc> doc_;
+    std::unique_ptr<AppHelp> help_;
     bool autoSaveAllowed_ = true;
     ScreenInfo screen_;
     bool startsMaximized_ = false;

@@ -99,6 +99,7 @@ std::string InterviewHelpTopic(int position) {
 }
 
 std::string ProgramHelpTopic(const HelpWhere& where) {
+    if (!where.topic.empty()) return where.topic;
     if (const char* topic = WindowTopic(where.window)) return topic;
     switch (where.view) {
         case HelpView::FormsExplorer: return "Forms Explorer";

@@ -45,6 +45,7 @@ struct HelpWhere {
     HelpView view = HelpView::None;
     std::string form;          // the forms view: the form on show ("USWTAXCALC")
     int topicPosition = -1;    // the interview: its entry's position in the topic list
+    std::string topic;         // a window that names its own topic (it comes first)
 };
 
 // The program help topic for where the user is; "default" when nothing more fitting is known.

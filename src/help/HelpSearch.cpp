@@ -192,6 +192,19 @@ std::string HelpSearchIndex::Snippet(const Page& page, size_t token) const {
     return out;
 }
 
+std::vector<HelpSearchHit> HelpSearchIndex::AllPages() const {
+    std::vector<HelpSearchHit> all;
+    for (const Page& page : pages_) {
+        HelpSearchHit hit;
+        hit.page = page.path;
+        hit.title = page.title;
+        hit.snippet = page.text.substr(0, std::min<size_t>(page.text.size(), 160));
+        all.push_back(std::move(hit));
+    }
+    std::stable_sort(all.begin(), all.end(), [](const HelpSearchHit& a, const HelpSearchHit& b) { return a.title < b.title; });
+    return all;
+}
+
 std::vector<HelpSearchHit> HelpSearchIndex::Search(std::string_view query, size_t limit) const {
     std::vector<HelpSearchHit> hits;
     if (pages_.empty()) return hits;

@@ -42,6 +42,9 @@ public:
     // without a word, finds nothing.
     std::vector<HelpSearchHit> Search(std::string_view query, size_t limit = 100) const;
 
+    // Every page, by title (no score, no snippet but the page's first words).
+    std::vector<HelpSearchHit> AllPages() const;
+
     // The words of a text as the index keeps them.
     static std::vector<std::string> Words(std::string_view text);
     static std::string Stem(std::string word);

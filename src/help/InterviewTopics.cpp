@@ -35,7 +35,7 @@ std::string InterviewTopicList::FullReference(std::string_view question) {
     std::string name = Trim(question);
     if (name.empty()) return name;
     if (name.find('_') == std::string::npos) name = std::string(kDefaultScript) + "_" + name;
-    return ToUpper1252(name);
+    return name;
 }
 
 bool InterviewTopicList::Parse(std::string_view text, std::string* error) {
@@ -109,7 +109,7 @@ int InterviewTopicList::EntryOfQuestion(std::string_view reference) const {
     const std::string want = FullReference(reference);
     for (size_t i = 0; i < entries_.size(); ++i)
         for (const std::string& q : entries_[i].questions)
-            if (q == want) return static_cast<int>(i);
+            if (EqualsNoCase1252(q, want)) return static_cast<int>(i);
     return -1;
 }
 

@@ -31,7 +31,7 @@ struct InterviewTopic {
     int level = 0;  // 0 Parent .. 4 GreatGreatGrandChild
     std::string title;
     std::string topic;                   // empty: no review question
-    std::vector<std::string> questions;  // full references, upper case
+    std::vector<std::string> questions;  // full references ("IV_USInterview_W2Intro")
     bool Parent() const { return level == 0; }
 };
 

@@ -25,6 +25,7 @@ TEST(ProgramHelpTopic, ByWindowThenViewThenPosition) {
         {{HelpWindow::None, HelpView::Report, "", -1}, "Reports Menu"},
         {{HelpWindow::None, HelpView::None, "", -1}, "default"},
         {{HelpWindow::None, HelpView::Interview, "", -1}, "default"},
+        {{HelpWindow::Password, HelpView::Forms, "", -1, "Compare"}, "Compare"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.topic);

@@ -10,6 +10,7 @@
 #include "file/DataFile.h"
 #include "help/HelpContext.h"
 #include "help/InterviewTopics.h"
+#include "platform/Text.h"
 #include "support/TestSupport.h"
 
 namespace tolvar {
@@ -25,9 +26,9 @@ TEST(InterviewTopicList, ReadsEntriesAndRefusesBadLines) {
     EXPECT_EQ(4, list.Entries()[2].level);
     EXPECT_EQ("HaveW2", list.HaveName(1));
     EXPECT_EQ("", list.HaveName(0));
-    EXPECT_EQ("IV_USINTERVIEW_W2INTRO", list.TargetQuestion(1, false));
-    EXPECT_EQ("IV_USINTERVIEW_W2REVIEW", list.TargetQuestion(1, true));
-    EXPECT_EQ("IV_USINTERVIEW_HOMEPAGE", list.TargetQuestion(0, true));
+    EXPECT_EQ("IV_USInterview_W2Intro", list.TargetQuestion(1, false));
+    EXPECT_EQ("IV_USInterview_W2Review", list.TargetQuestion(1, true));
+    EXPECT_EQ("IV_USInterview_HomePage", list.TargetQuestion(0, true));
     EXPECT_EQ(1, list.EntryOfQuestion("IV_USInterview_W2Entry"));
     EXPECT_EQ(2, list.EntryOfQuestion("iv_cainterview_start"));
     EXPECT_EQ(-1, list.EntryOfQuestion("Nowhere"));
@@ -68,10 +69,10 @@ TEST(InterviewTopicList, FederalListCoversTheInterview) {
 
     std::ifstream script(test::SourceDir() / "modules/federal/scripts/IV_USInterview.ivs");
     ASSERT_TRUE(script);
-    std::set<std::string> questions;
+    std::set<std::string> questions;  // upper case
     std::string line;
     while (std::getline(script, line))
-        if (line.rfind("<Name>", 0) == 0 && std::getline(script, line)) questions.insert(InterviewTopicList::FullReference(line));
+        if (line.rfind("<Name>", 0) == 0 && std::getline(script, line)) questions.insert(ToUpper1252(InterviewTopicList::FullReference(line)));
     ASSERT_GT(questions.size(), 50u);
     for (const std::string& q : questions) {
         SCOPED_TRACE(q);
@@ -81,7 +82,8 @@ TEST(InterviewTopicList, FederalListCoversTheInterview) {
     for (const InterviewTopic& entry : list.Entries()) {
         SCOPED_TRACE(entry.title);
         EXPECT_NE("default", InterviewHelpTopic(entry.position));
-        for (const std::string& q : entry.questions) {
+        for (const std::string& question : entry.questions) {
+            const std::string q = ToUpper1252(question);
             if (q.rfind("IV_USINTERVIEW_", 0) == 0) {
                 EXPECT_TRUE(questions.count(q)) << q;
             }
