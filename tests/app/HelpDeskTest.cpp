@@ -109,7 +109,7 @@ TEST_F(HelpDeskTest, LinksBackAndForward) {
 
 TEST_F(HelpDeskTest, CommandsOpenTheirContexts) {
     desk.SetContextRefresh([](CHelpDesk& d) {
-        d.SetProgramTopic(ProgramHelpTopic({HelpWindow::None, HelpView::Forms, "USWTAXCALC", -1}));
+        d.SetProgramTopic(ProgramHelpTopic({HelpWindow::None, HelpView::Forms, "USWTAXCALC", -1, ""}));
         d.SetInstructions("FEDERAL", "USF1040");
         d.SetExpertHelp(ExpertHelpAddress({"DEPENDENTS", "CHILDCARE"}, "", false, {"Dependents", "Child care"}));
     });

@@ -14,17 +14,17 @@ TEST(ProgramHelpTopic, ByWindowThenViewThenPosition) {
         const char* topic;
     };
     const Row rows[] = {
-        {{HelpWindow::LineItemDetails, HelpView::Forms, "USF1040", -1}, "Add Line Item Details"},
-        {{HelpWindow::BrokerageImport, HelpView::Interview, "", 40}, "LotLedger"},
-        {{HelpWindow::Password, HelpView::None, "", -1}, "Passwords"},
-        {{HelpWindow::None, HelpView::FormsExplorer, "", -1}, "Forms Explorer"},
-        {{HelpWindow::None, HelpView::Forms, "USF1040", -1}, "Forms Entry Method"},
-        {{HelpWindow::None, HelpView::Forms, "uswtaxcalc", -1}, "Tax Calculator"},
-        {{HelpWindow::None, HelpView::Forms, "USWJTVSSEP", -1}, "Joint vs Separate Return Report"},
-        {{HelpWindow::None, HelpView::Forms, "USWPRIORYR", -1}, "Prior Year Comparison Report"},
-        {{HelpWindow::None, HelpView::Report, "", -1}, "Reports Menu"},
-        {{HelpWindow::None, HelpView::None, "", -1}, "default"},
-        {{HelpWindow::None, HelpView::Interview, "", -1}, "default"},
+        {{HelpWindow::LineItemDetails, HelpView::Forms, "USF1040", -1, ""}, "Add Line Item Details"},
+        {{HelpWindow::BrokerageImport, HelpView::Interview, "", 40, ""}, "LotLedger"},
+        {{HelpWindow::Password, HelpView::None, "", -1, ""}, "Passwords"},
+        {{HelpWindow::None, HelpView::FormsExplorer, "", -1, ""}, "Forms Explorer"},
+        {{HelpWindow::None, HelpView::Forms, "USF1040", -1, ""}, "Forms Entry Method"},
+        {{HelpWindow::None, HelpView::Forms, "uswtaxcalc", -1, ""}, "Tax Calculator"},
+        {{HelpWindow::None, HelpView::Forms, "USWJTVSSEP", -1, ""}, "Joint vs Separate Return Report"},
+        {{HelpWindow::None, HelpView::Forms, "USWPRIORYR", -1, ""}, "Prior Year Comparison Report"},
+        {{HelpWindow::None, HelpView::Report, "", -1, ""}, "Reports Menu"},
+        {{HelpWindow::None, HelpView::None, "", -1, ""}, "default"},
+        {{HelpWindow::None, HelpView::Interview, "", -1, ""}, "default"},
         {{HelpWindow::Password, HelpView::Forms, "", -1, "Compare"}, "Compare"},
     };
     for (const Row& row : rows) {
