@@ -427,7 +427,11 @@ tolvar::HelpWhere ToolkitWhere(MainWindow* main) {
     if (active && active != main && !active->inherits("HelpViewer") && !active->inherits("HelpSearchDialog")) {
         where.topic = active->property("helpTopic").toString().toStdString();
         where.window = KindOf(active);
-        if (!where.topic.empty() || where.window != tolvar::HelpWindow::None) return where;
+        // The Report dialog is the Reports menu's.
+        if (where.window == tolvar::HelpWindow::None && QString(active->metaObject()->className()).contains("Report"))
+            where.view = tolvar::HelpView::Report;
+        if (!where.topic.empty() || where.window != tolvar::HelpWindow::None || where.view != tolvar::HelpView::None)
+            return where;
     }
     // In the main window: a view the core does not own, by the widget that has the focus.
     for (QWidget* w = QApplication::focusWidget(); w && w != main; w = w->parentWidget()) {
@@ -441,7 +445,7 @@ tolvar::HelpWhere ToolkitWhere(MainWindow* main) {
             where.view = tolvar::HelpView::FormsExplorer;
             return where;
         }
-        if (name.contains("ReportView", Qt::CaseInsensitive)) {
+        if (name.contains("Report", Qt::CaseInsensitive)) {
             where.view = tolvar::HelpView::Report;
             return where;
         }
