@@ -42,7 +42,9 @@ HelpWhere AppHelp::Where() {
         return where;
     }
     const bool forms = forms_ && forms_->Active() == FrameViewKind::Forms;
-    if (forms) {
+    if (forms_ && forms_->Active() == FrameViewKind::Explorer) {
+        where.view = HelpView::FormsExplorer;
+    } else if (forms) {
         where.view = HelpView::Forms;
         const CFormsView& view = forms_->View();
         if (FormMgr* module = view.Module(); module && view.FormNumber() > 0) where.form = module->GetFormName(view.FormNumber());
