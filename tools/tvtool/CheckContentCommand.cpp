@@ -21,6 +21,7 @@
 #include "file/TaxModule.h"
 #include "file/DataFile.h"
 #include "file/ModuleSet.h"
+#include "help/HelpContext.h"
 #include "html/PageTemplate.h"
 #include "interview/ChildForms.h"
 #include "interview/Condition.h"
@@ -70,22 +71,6 @@ const std::set<std::string>& PageCommands() {
 bool ButtonJumps(const std::string& name) {
     return name == "RUNSCRIPT" || name == "NEWFORM" || name == "REVIEWFORM" || name == "REVIEWFORMFROMFORM" ||
            name == "DELETEFORM";
-}
-
-// Topics the program opens in the program help by name: the help command's topics for the
-// windows and the interview's steps, and the technical support command's.
-const std::vector<std::string>& ProgramHelpTopics() {
-    static const std::vector<std::string> topics = {
-        "default", "Home Page", "Step 1. Basic Information", "Step 2. Life Events", "Step 3. Federal QnA",
-        "Step 4. State QnA", "Step 5. Review", "Step 6. Filing", "Step 7. Next Year", "Updates to the Program",
-        "Alerts", "Depreciation Summary Report", "Disposal Summary Report", "Capital Gains",
-        "Prior Year Comparison Report", "Joint vs Separate Return Report", "National Averages Comparison",
-        "W-4 Update", "Loan Calculator", "Tax Calculator", "RozArivu", "Backup Return", "Reports Menu", "Passwords",
-        "Import from Last Year", "Create Supporting Form", "Deleting a Form", "Install", "Custom Print",
-        "Supporting forms", "Add Line Item Details", "Override calculated fields", "Preferences Menu",
-        "Reset State Data", "Tax Summary", "Selecting a State", "Savings Calculator", "LotLedger", "Forms Explorer",
-        "Forms Entry Method", "Contact Us"};
-    return topics;
 }
 
 // Pages the program opens by path: reports, print pages and the stored e-file instructions.
@@ -324,7 +309,7 @@ private:
     }
 
     void CheckRequiredHelp() {
-        for (const std::string& topic : ProgramHelpTopics()) CheckTopic("program help", "PROGRAM HELP", topic);
+        for (const std::string& topic : tolvar::ProgramHelpTopics()) CheckTopic("program help", "PROGRAM HELP", topic);
         for (const auto& [book, page] : RequiredPages()) CheckBookPage("program pages", book, page);
         for (const char* book : {"FEDERAL INSTRUCTIONS", "EXPERT HELP", "TAX GUIDE"}) CheckTopic("help", book, "default");
         // Form instructions open at the form's name: every form of every module has its page.
