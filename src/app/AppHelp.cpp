@@ -8,6 +8,7 @@
 #include "engine/FormMgr.h"
 #include "file/ModuleSet.h"
 #include "file/TaxModule.h"
+#include "forms/FormsExplorer.h"
 #include "forms/FormsView.h"
 #include "help/HelpBook.h"
 #include "help/HelpText.h"
@@ -80,6 +81,17 @@ void AppHelp::Refresh(CHelpDesk& desk) {
     for (int i = 2; i <= modules_.GetModuleCount(); ++i)
         if (const TaxModule* module = modules_.GetModule(i)) states.push_back(InstructionsBookName(module->GetName()));
     desk.SetStateBooks(std::move(states));
+    if (where.view == HelpView::FormsExplorer && forms_) {
+        // The instructions of the form selected in the tree, else the book's contents.
+        const ExplorerSelection& selected = forms_->Explorer().Selection();
+        const TaxModule* module = modules_.GetModule(selected.module);
+        FormMgr* mgr = module ? module->GetFormMgr() : nullptr;
+        desk.SetInstructions(module ? module->GetName() : std::string("FEDERAL"),
+                             mgr && selected.form > 0 ? mgr->GetFormName(selected.form) : std::string());
+        desk.SetExpertHelp({});
+        desk.SetTaxGuideTopic({});
+        return;
+    }
     if (where.view == HelpView::Forms && forms_) {
         const CFormsView& view = forms_->View();
         const TaxModule* module = modules_.GetModule(view.ModuleNumber());
