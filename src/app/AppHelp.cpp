@@ -61,17 +61,19 @@ std::string AppHelp::ExpertAddressOfQuestion() const {
     if (!q) return {};
     // The links read as the topics' page titles.
     std::vector<std::string> captions;
+    std::string tipCaption;
     CHelpBook book;
-    if (q->expertHelpIds.size() > 1 || !q->taxTip.empty()) {
-        if (book.Open(CHelpBook::BookPath(programDir_, kExpertHelpBook).string())) {
-            for (const std::string& id : q->expertHelpIds) {
-                std::string html;
-                const std::optional<std::string> page = book.FindTopic(id);
-                captions.push_back(page && book.ReadPage(*page, html) ? ExtractHelpPageText(html).title : std::string());
-            }
-        }
+    if ((q->expertHelpIds.size() > 1 || !q->taxTip.empty()) &&
+        book.Open(CHelpBook::BookPath(programDir_, kExpertHelpBook).string())) {
+        auto titleOf = [&book](const std::string& id) {
+            std::string html;
+            const std::optional<std::string> page = book.FindTopic(id);
+            return page && book.ReadPage(*page, html) ? ExtractHelpPageText(html).title : std::string();
+        };
+        for (const std::string& id : q->expertHelpIds) captions.push_back(titleOf(id));
+        if (!q->taxTip.empty()) tipCaption = titleOf(q->taxTip);
     }
-    return ExpertHelpAddress(q->expertHelpIds, q->taxTip, smallScreen_, captions);
+    return ExpertHelpAddress(q->expertHelpIds, q->taxTip, smallScreen_, captions, tipCaption);
 }
 
 void AppHelp::Refresh(CHelpDesk& desk) {

@@ -159,7 +159,7 @@ std::string SearchResultAddress(std::string_view book, std::string_view page) {
 }
 
 std::string ExpertHelpAddress(const std::vector<std::string>& topics, std::string_view taxTip, bool smallImages,
-                              const std::vector<std::string>& captions) {
+                              const std::vector<std::string>& captions, std::string_view tipCaption) {
     auto caption = [&](size_t i) { return PageText(i < captions.size() && !captions[i].empty() ? captions[i] : topics[i]); };
     const std::string prefix = std::string("topic:") + kExpertHelpBook + "/";
     if (topics.empty()) return prefix + "default";
@@ -171,7 +171,7 @@ std::string ExpertHelpAddress(const std::vector<std::string>& topics, std::strin
             "<br>Choose a topic to read about this question.</td></tr>";
     if (!taxTip.empty())
         html += "<tr><td colspan=2><b>Tax tip:</b> <a href=\"" + prefix + PageText(taxTip) + "\">" +
-                PageText(taxTip) + "</a></td></tr>";
+                PageText(tipCaption.empty() ? taxTip : tipCaption) + "</a></td></tr>";
     const size_t left = (topics.size() + 1) / 2;
     html += "<tr><td valign=top width=50%>";
     for (size_t i = 0; i < left; ++i)

@@ -75,8 +75,9 @@ std::string SearchResultAddress(std::string_view book, std::string_view page);
 // (and no tax tip) that topic's address, else a "string:" page of links, a heading row, the
 // tax tip's row when there is one, then the topics in two columns ((n + 1) / 2 on the left).
 // smallImages: the small pictures of a screen of at most 640 by 480. captions: the link texts
-// of the topics (their pages' titles); a missing or empty one shows the topic itself.
+// of the topics (their pages' titles), tipCaption the tax tip's; a missing or empty one shows
+// the topic itself.
 std::string ExpertHelpAddress(const std::vector<std::string>& topics, std::string_view taxTip, bool smallImages,
-                              const std::vector<std::string>& captions = {});
+                              const std::vector<std::string>& captions = {}, std::string_view tipCaption = {});
 
 }  // namespace tolvar

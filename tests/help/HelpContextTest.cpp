@@ -71,10 +71,10 @@ TEST(HelpBooks, InstructionsSelectorAndSearchAddresses) {
 TEST(ExpertHelpAddress, NoneOneOrAPageOfTwoColumns) {
     EXPECT_EQ("topic:EXPERT HELP/default", ExpertHelpAddress({}, "", false));
     EXPECT_EQ("topic:EXPERT HELP/DEPENDENTS", ExpertHelpAddress({"DEPENDENTS"}, "", false));
-    const std::string page = ExpertHelpAddress({"A", "B", "C"}, "TIP", true, {"Alpha & co"});
+    const std::string page = ExpertHelpAddress({"A", "B", "C"}, "TIP", true, {"Alpha & co"}, "Tip title");
     ASSERT_EQ(0u, page.find("string:"));
     EXPECT_NE(std::string::npos, page.find("IDB_EXPERTHELP_S"));
-    EXPECT_NE(std::string::npos, page.find("href=\"topic:EXPERT HELP/TIP\""));
+    EXPECT_NE(std::string::npos, page.find("href=\"topic:EXPERT HELP/TIP\">Tip title</a>"));
     EXPECT_NE(std::string::npos, page.find(">Alpha &amp; co</a>"));
     // The first two topics on the left, the third on the right.
     const size_t right = page.find("</td><td valign=top");
