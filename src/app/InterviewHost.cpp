@@ -16,6 +16,7 @@
 #include "file/TaxDoc.h"
 #include "interview/TaxView.h"
 #include "platform/Shell.h"
+#include "platform/Text.h"
 
 namespace tolvar {
 
@@ -164,6 +165,52 @@ void InterviewHost::RestartEFile() {
     if (!view_) return;
     WaitCursor wait(HostUi());
     view_->Engine().StartAudits(true);
+}
+
+bool InterviewHost::BrokeragePageLogIn(const std::string& userId, std::string& password) {
+    pageSales_.clear();
+    OfxCredentials credentials;
+    credentials.userId = userId;
+    credentials.password = password;
+    WipeSecret(password);
+    if (modules_.GetFederalFormMgr() == nullptr) return false;
+    if (!desktop_.http || !desktop_.transfers) {
+        TaxViewHost::ImportBrokerage();
+        return false;
+    }
+    if (Trim(credentials.userId).empty()) {
+        HostUi().MessageBox("Enter your LotLedger user ID and password, then choose Retrieve My Sales.", COfxImport::kCaption,
+                            MsgButtons::Ok, MsgIcon::Information);
+        return false;
+    }
+    COfxImport import(*desktop_.http, *desktop_.transfers, HostUi(), settings_);
+    std::optional<std::vector<OfxTransaction>> sales = import.FetchForPage(credentials);
+    if (!sales) return false;
+    pageSales_ = std::move(*sales);
+    return true;
+}
+
+std::string InterviewHost::BrokerageSelectionTable() {
+    if (pageSales_.empty()) return "<p><i>No sales are waiting to be imported. Go back and sign in to your LotLedger account.</i></p>";
+    return OfxSelectionTableHtml(pageSales_);
+}
+
+bool InterviewHost::BrokeragePageSelection(const std::vector<std::string>& pairs) {
+    FormMgr* federal = modules_.GetFederalFormMgr();
+    if (federal == nullptr || pageSales_.empty()) return false;
+    std::vector<OfxTransaction> picked = pageSales_;
+    ApplyOfxPageSelection(picked, pairs);
+    if (picked.empty()) {
+        HostUi().MessageBox(COfxImport::kNothingChecked, COfxImport::kCaption, MsgButtons::Ok, MsgIcon::Warning);
+        return false;
+    }
+    const int made = CreateCapitalGainCopies(*federal, picked, HostUi());
+    pageSales_.clear();
+    if (made > 0) {
+        if (doc_) doc_->SetModified(true);
+        HostUi().MessageBox(COfxImport::kSucceeded, COfxImport::kCaption, MsgButtons::Ok, MsgIcon::Information);
+    }
+    return true;
 }
 
 // ---- LinkHost

@@ -17,6 +17,7 @@
 #include "html/LinkHandler.h"
 #include "interview/TaxViewHost.h"
 #include "platform/AppPaths.h"
+#include "reports/OfxImport.h"
 #include "reports/ReportGenerators.h"
 
 namespace tolvar {
@@ -73,6 +74,9 @@ public:
     bool CreateEFiles(bool sendNow) override;
     bool OpenEFileUpload() override;
     void ImportBrokerage() override;
+    bool BrokeragePageLogIn(const std::string& userId, std::string& password) override;
+    std::string BrokerageSelectionTable() override;
+    bool BrokeragePageSelection(const std::vector<std::string>& pairs) override;
     void ShowReport(int report) override;
     void ShowReportTopic(int number, int moduleNumber) override;
     void ShowLoanCalculator() override;
@@ -114,6 +118,7 @@ private:
     CHelpDesk* help_ = nullptr;
     DesktopServices desktop_;
     std::unique_ptr<CLinkHandler> links_;
+    std::vector<OfxTransaction> pageSales_;  // the sales the page's selection offers
     int resets_ = 0;
     int shownResets_ = -1;
 };

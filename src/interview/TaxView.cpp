@@ -387,7 +387,12 @@ void CTaxView::LoadPage(const ScriptQuestion& q) {
     page.SetControlFontPoints(screenWidth_ <= 640 ? 8 : 10);
     page.SetCurrentForm(mgr, copy);
     if (page.Document().baseFontPoints != baseFontPoints_) page.SetBaseFontPoints(baseFontPoints_);
-    page.ShowText(q.text);
+    // The brokerage import's page shows the sales waiting for the user's pick.
+    constexpr std::string_view kOfxSelection = "<!OFXSELECTION>";
+    if (const size_t at = q.text.find(kOfxSelection); at != std::string::npos)
+        page.ShowText(q.text.substr(0, at) + host_.BrokerageSelectionTable() + q.text.substr(at + kOfxSelection.size()));
+    else
+        page.ShowText(q.text);
     if (page.Document().backgroundImage.empty()) page.Document().backgroundImage = kPageBackground;
 }
 
@@ -511,6 +516,31 @@ void CTaxView::Jump(const PageJump& jump) {
         chosenPosition_ = chosen;
         if (!StartScript(reference)) chosenPosition_.reset();
     });
+}
+
+void CTaxView::SubmitForm(const std::string& action, const std::string&, const std::vector<std::string>& pairs) {
+    const std::string what = ToUpper1252(Trim(action));
+    if (what == "OFXLOGIN") {
+        std::string user;
+        std::string password;
+        for (const std::string& pair : pairs) {
+            const size_t equals = pair.find('=');
+            if (equals == std::string::npos) continue;
+            const std::string name = ToUpper1252(pair.substr(0, equals));
+            if (name == "OFXUSER") user = pair.substr(equals + 1);
+            else if (name == "OFXPASS") password = pair.substr(equals + 1);
+        }
+        // The page is replaced once the control's own event is over.
+        Post([this, user, password]() mutable {
+            const bool waiting = host_.BrokeragePageLogIn(user, password);
+            password.assign(password.size(), '\0');
+            if (waiting) JumpToQuestion("IV_USInterview_BrokerageSelect");
+        });
+    } else if (what == "OFXSELECT") {
+        Post([this, pairs] {
+            if (host_.BrokeragePageSelection(pairs)) Continue();
+        });
+    }
 }
 
 void CTaxView::PageCommand(const std::string& name, const std::string& script) {

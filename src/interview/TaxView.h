@@ -202,6 +202,9 @@ public:
     void FieldFocused(const FieldFocus& focus) override;
     void Jump(const PageJump& jump) override;
     void PageCommand(const std::string& name, const std::string& script) override;
+    // The plain forms of pages: the brokerage import's log-in ("OFXLOGIN") and selection
+    // ("OFXSELECT").
+    void SubmitForm(const std::string& action, const std::string& method, const std::vector<std::string>& pairs) override;
     void CopyList(const CopyListAction& action) override;
     void LinkFollowed(const std::string& target) override;
     void MoveFocus(CFormControl& from, PageFocusMove move) override;

@@ -33,6 +33,14 @@ void TaxViewHost::ShowReportTopic(int, int) { Later("This report", "Reports"); }
 void TaxViewHost::ShowLoanCalculator() { Later("The loan calculator", "The calculators"); }
 void TaxViewHost::ShowSavingsCalculator() { Later("The savings calculator", "The calculators"); }
 void TaxViewHost::ImportBrokerage() { Later("Importing brokerage data", "The brokerage import"); }
+bool TaxViewHost::BrokeragePageLogIn(const std::string&, std::string& password) {
+    password.assign(password.size(), '\0');
+    password.clear();
+    Later("Importing brokerage data", "The brokerage import");
+    return false;
+}
+std::string TaxViewHost::BrokerageSelectionTable() { return {}; }
+bool TaxViewHost::BrokeragePageSelection(const std::vector<std::string>&) { return false; }
 
 bool TaxViewHost::CreateEFiles(bool sendNow) {
     Later(sendNow ? "Creating and sending the e-file" : "Creating the e-file", "Electronic filing");

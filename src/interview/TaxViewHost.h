@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/FormMgr.h"
 
@@ -59,6 +60,12 @@ public:
     virtual void ShowLoanCalculator();
     virtual void ShowSavingsCalculator();
     virtual void ImportBrokerage();
+    // The brokerage import of an interview page: the page's log-in (true when sales wait for
+    // the page's selection; the password is wiped), the selection table of the sales waiting,
+    // and the page's submitted selection (true when copies were made).
+    virtual bool BrokeragePageLogIn(const std::string& userId, std::string& password);
+    virtual std::string BrokerageSelectionTable();
+    virtual bool BrokeragePageSelection(const std::vector<std::string>& pairs);
 
     // ---- electronic filing
     // Builds the e-file(s); sendNow submits them at once, else they wait in the Send folder.

@@ -13,6 +13,7 @@
 #include "platform/DebugTrace.h"
 #include "platform/Settings.h"
 #include "platform/Ui.h"
+#include "reports/Calculator.h"
 
 namespace tolvar {
 
@@ -495,6 +496,55 @@ bool COfxImport::ImportFromMenu(FormMgr& federal, OfxImportDialogs& dialogs) {
         std::vector<OfxTransaction> sales = std::move(reply.transactions);
         if (!dialogs.Select(sales) || sales.empty()) return false;
         return CreateCapitalGainCopies(federal, sales, ui_) > 0;
+    }
+}
+
+std::optional<std::vector<OfxTransaction>> COfxImport::FetchForPage(OfxCredentials& credentials) {
+    OfxReply reply = Fetch(kPagePath, credentials);
+    if (!reply.serviceMessage.empty()) ui_.MessageBox(reply.serviceMessage, kCaption, MsgButtons::Ok, MsgIcon::Warning);
+    if (reply.result == OfxReply::Result::LoginRejected) return std::nullopt;  // the page asks again
+    if (reply.result == OfxReply::Result::Failed) {
+        if (reply.problem != "cancelled") ui_.MessageBox(kFailed, kCaption, MsgButtons::Ok, MsgIcon::Stop);
+        return std::nullopt;
+    }
+    if (reply.transactions.empty()) {
+        ui_.MessageBox(kNoSales, kCaption, MsgButtons::Ok, MsgIcon::Information);
+        return std::nullopt;
+    }
+    return std::move(reply.transactions);
+}
+
+std::string OfxSelectionTableHtml(const std::vector<OfxTransaction>& sales) {
+    std::string html =
+        "<table cellpadding=\"4\" cellspacing=\"0\" border=\"2\"><tr><th>Name</th><th>Aquired</th><th>Sold</th>"
+        "<th>Purchase<br>Price<br>(Basis)</th><th>Sales<br>Proceeds</th><th>Wash<br>Sale</th></tr>";
+    char buffer[64];
+    auto date = [&](int year, int month, int day) {
+        std::snprintf(buffer, sizeof buffer, "<td align=\"center\">%02i/%02i/%04i</td>", month, day, year);
+        return std::string(buffer);
+    };
+    for (size_t i = 0; i < sales.size(); ++i) {
+        const OfxTransaction& sale = sales[i];
+        // The description is the service's text: written as text, never as markup.
+        html += "<tr><td><input type=\"checkbox\" name=\"OFX_TRANS_" + std::to_string(i) + "\">&nbsp;&nbsp;" +
+                HtmlEscapeText(sale.description) + "</td>";
+        html += sale.acquiredVarious ? std::string("<td align=\"center\">Various</td>")
+                                     : date(sale.acquiredYear, sale.acquiredMonth, sale.acquiredDay);
+        html += date(sale.soldYear, sale.soldMonth, sale.soldDay);
+        html += "<td align=\"right\">$" + MoneyToText(sale.costBasis) + "</td>";
+        html += "<td align=\"right\">$" + MoneyToText(sale.salesPrice) + "</td>";
+        html += sale.washSale ? "<td align=\"center\">Yes</td></tr>" : "<td align=\"center\">No</td></tr>";
+    }
+    return html + "</table>";
+}
+
+void ApplyOfxPageSelection(std::vector<OfxTransaction>& sales, const std::vector<std::string>& pairs) {
+    for (size_t i = sales.size(); i-- > 0;) {
+        const std::string item = "OFX_TRANS_" + std::to_string(i) + "=";
+        const bool checked = std::any_of(pairs.begin(), pairs.end(), [&](const std::string& pair) {
+            return pair.size() >= item.size() && ::strncasecmp(pair.c_str(), item.c_str(), item.size()) == 0;
+        });
+        if (!checked) sales.erase(sales.begin() + static_cast<std::ptrdiff_t>(i));
     }
 }
 

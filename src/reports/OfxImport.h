@@ -74,6 +74,12 @@ std::vector<std::string> OfxSelectionRow(const OfxTransaction& sale);
 inline constexpr const char* kOfxSelectionColumns[] = {"Name",           "Acquired",  "Sold", "Purchase Price(Basis)",
                                                        "Sales Proceeds", "Wash Sale"};
 
+// The interview page's selection: a table with a check box "OFX_TRANS_<position>" per sale.
+std::string OfxSelectionTableHtml(const std::vector<OfxTransaction>& sales);
+// The page was submitted: every sale whose "OFX_TRANS_<position>=" item is not among the
+// submitted "NAME=value" pairs is removed, from the last position to the first.
+void ApplyOfxPageSelection(std::vector<OfxTransaction>& sales, const std::vector<std::string>& pairs);
+
 // Overwrites a secret's bytes before it is emptied.
 void WipeSecret(std::string& secret);
 
@@ -120,6 +126,11 @@ public:
     // The menu import: log-in, request, selection, copies. True when a copy was made; the
     // caller shows kSucceeded then.
     bool ImportFromMenu(FormMgr& federal, OfxImportDialogs& dialogs);
+
+    // The interview page's log-in: the request on the page's path with the credentials the page
+    // gave. The sales to offer on the page's selection table; nullopt, after the messages, when
+    // nothing can be imported (refused log-in, failure, no sales).
+    std::optional<std::vector<OfxTransaction>> FetchForPage(OfxCredentials& credentials);
 
     // One request to the service on path, inside the progress dialog, and its reply read.
     // The credentials' password is wiped once the request has gone.

@@ -290,6 +290,41 @@ TEST_F(OfxServiceTest, OnlyThePickedSalesAreImported) {
     EXPECT_EQ(CapGainField(1, "PROPERTY")->GetText(), "1000SH INTERCO");
 }
 
+TEST_F(OfxServiceTest, InterviewPageOffersATableAndImportsTheSubmittedPick) {
+    Serve({Refusal("<MESSAGE>Bad LOGIN</MESSAGE>"), kThreeSales});
+    COfxImport import(http_, monitor_, ui_, settings_);
+    OfxCredentials wrong{"jdoe", "nope"};
+    EXPECT_FALSE(import.FetchForPage(wrong));
+    EXPECT_EQ(ui_.Messages(), std::vector<std::string>{"Bad LOGIN"});
+    EXPECT_TRUE(wrong.password.empty());
+    OfxCredentials right{"jdoe", "pw"};
+    std::optional<std::vector<OfxTransaction>> sales = import.FetchForPage(right);
+    ASSERT_TRUE(sales);
+    ASSERT_EQ(sales->size(), 3u);
+    EXPECT_NE(Log().find("PATH /ofx2.asp\n"), std::string::npos);
+
+    const std::string table = OfxSelectionTableHtml(*sales);
+    EXPECT_EQ(table.rfind("<table cellpadding=\"4\" cellspacing=\"0\" border=\"2\"><tr><th>Name</th><th>Aquired</th>", 0), 0u);
+    EXPECT_NE(table.find("<tr><td><input type=\"checkbox\" name=\"OFX_TRANS_0\">&nbsp;&nbsp;100SH ACME</td>"
+                         "<td align=\"center\">Various</td><td align=\"center\">03/14/2003</td>"
+                         "<td align=\"right\">$1,234.56</td>"),
+              std::string::npos)
+        << table;
+    EXPECT_NE(table.find("<td align=\"center\">01/15/2003</td>"), std::string::npos);
+    EXPECT_NE(table.find("<td align=\"center\">Yes</td></tr>"), std::string::npos);
+    EXPECT_EQ(table.substr(table.size() - 8), "</table>");
+
+    // The page submits the checked boxes only; "OFX_TRANS_1" must not keep 10 or 11.
+    std::vector<OfxTransaction> picked = *sales;
+    ApplyOfxPageSelection(picked, {"OFXSELECT=", "ofx_trans_2=on", "OFX_TRANS_10=on"});
+    ASSERT_EQ(picked.size(), 1u);
+    EXPECT_EQ(picked[0].description, "1000SH INTERCO");
+    EXPECT_EQ(CreateCapitalGainCopies(*federal_, picked, ui_), 1);
+    picked = *sales;
+    ApplyOfxPageSelection(picked, {});
+    EXPECT_TRUE(picked.empty());
+}
+
 TEST_F(OfxServiceTest, RefusedPasswordAsksAgainThenImports) {
     Serve({Refusal("<MESSAGE>Your PASSWORD is not valid</MESSAGE>"), kThreeSales});
     dialogs_.logIns.push_back(std::pair{"jdoe", "wrong"});

@@ -482,6 +482,8 @@ private:
             Enqueue("step buttons", {interview, root});
         for (int number = 2; number <= modules_.GetModuleCount(); ++number)
             Enqueue("step buttons", {interview, "Step4" + tolvar::ToLower1252(modules_.GetModule(number)->GetName())});
+        // The brokerage import's selection page, where the page's log-in leads.
+        Enqueue("brokerage log-in", {interview, "BrokerageSelect"});
         while (!pending_.empty()) {
             auto [ref, from] = pending_.front();
             pending_.erase(pending_.begin());
