@@ -30,10 +30,12 @@
 #include "QtUi.h"
 #include "ReportView.h"
 #include "SelectBrowserDialog.h"
+#include "StateDialogs.h"
 #include "TransferDialog.h"
 #include "app/AppSettings.h"
 #include "app/CommandLine.h"
 #include "app/FormsSide.h"
+#include "app/StateSelection.h"
 #include "app/TaxApp.h"
 #include "file/ReturnRecords.h"
 #include "file/TaxDoc.h"
@@ -156,6 +158,13 @@ int main(int argc, char** argv) {
         if (formsLast) forms->ShowForms();
     }
     InstallReports(app, ui, window, views);
+    if (tolvar::CStateSelection* states = app.States()) {
+        states->SetDialogs(
+            [&window](const std::vector<tolvar::StateRow>& rows, const std::string& notice) {
+                return RunSelectStateDialog(rows, notice, &window);
+            },
+            [&window](const std::vector<tolvar::StateRow>& rows) { return RunResetStateDialog(rows, &window); });
+    }
     window.SetCentralView(views);
     if (commandLine.firstFrame) QuitAtFirstFrame(&window);
     window.ShowAsStartupSays();

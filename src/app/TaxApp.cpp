@@ -7,6 +7,7 @@
 #include "app/AppHelp.h"
 #include "app/FormsSide.h"
 #include "app/InterviewHost.h"
+#include "app/StateSelection.h"
 #include "app/ReportSide.h"
 #include "app/WebBrowser.h"
 #include "file/HistoryRecords.h"
@@ -14,6 +15,7 @@
 #include "interview/TaxView.h"
 #include "platform/DebugTrace.h"
 #include "platform/Settings.h"
+#include "platform/Text.h"
 #include "platform/Ui.h"
 
 namespace tolvar {
@@ -43,6 +45,7 @@ CTaxApp::~CTaxApp() {
     if (help_) help_->SetViews(nullptr, nullptr);
     // After the interview view, which says "Interview" as it goes.
     if (forms_) forms_->OnDestroy();
+    states_.reset();
     forms_.reset();
     modules_.UnloadModules();
 }
@@ -143,6 +146,7 @@ bool CTaxApp::InitInstance(const CommandLine& commandLine, const ScreenInfo& scr
             help_->Desk().SetLinks(options_.desktop.shell, &viewHost_->Links());
             viewHost_->SetHelp(&help_->Desk());
         }
+        SetUpStateSelection();
         RegisterCommands();
 
         // 6.
@@ -158,6 +162,9 @@ bool CTaxApp::InitInstance(const CommandLine& commandLine, const ScreenInfo& scr
             ui_.MessageBox(kModulesFailed, kCaption, MsgButtons::Ok, MsgIcon::Stop);
             return false;
         }
+
+        // States installed since the last start are offered once the window shows.
+        newStates_ = states_->NewlyInstalledStates(settings_.Raw());
 
         // 8, 9. The return named on the command line, else the last one, else a new one.
         openedFromCommandLine_ = !commandLine.returnPath.empty();
@@ -176,7 +183,33 @@ bool CTaxApp::InitInstance(const CommandLine& commandLine, const ScreenInfo& scr
     return false;
 }
 
+void CTaxApp::SetUpStateSelection() {
+    states_ = std::make_unique<CStateSelection>(modules_, ui_);
+    StateSwitchGuards guards;
+    guards.interviewOnStateQuestion = [this](const std::string& name) {
+        if (!view_ || forms_->Active() != FrameViewKind::Interview) return false;
+        // "IV_NYInterview_...": the module code is the fourth and fifth letter of the script.
+        const std::string& page = view_->LastPage();
+        return page.size() > 5 && ToUpper1252(page.substr(3, 2)) == ToUpper1252(name);
+    };
+    guards.alertsRunning = [this] {
+        return view_ && forms_->Active() == FrameViewKind::Interview && view_->Mode() == CTaxView::kReviewMode;
+    };
+    guards.formsViewModule = [this] {
+        return forms_->Active() == FrameViewKind::Forms && forms_->View().Copy() ? forms_->View().ModuleNumber() : 0;
+    };
+    states_->SetGuards(std::move(guards));
+    states_->SetChanged([this] {
+        if (doc_) doc_->SetModified(true);
+        forms_->ModulesChanged();
+    });
+    commands_.Register(cmd::kStateSelect, {[this] { states_->SelectStates(); }, {}, {}});
+    commands_.Register(cmd::kStateReset, {[this] { states_->ResetStates(); }, [this] { return !states_->ResetRows().empty(); }, {}});
+}
+
 void CTaxApp::OnFrameShown() {
+    for (int module : newStates_) states_->OfferInstalledState(module);
+    newStates_.clear();
     // 12. Asked once, and never over a return the user named on the command line.
     if (openedFromCommandLine_ || !settings_.UpdateQuestionPending()) return;
     if (ui_.MessageBox(kUpdateQuestion, kCaption, MsgButtons::YesNo, MsgIcon::Question) == MsgAnswer::Yes)

@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/AppSettings.h"
 #include "app/CommandLine.h"
@@ -30,6 +31,7 @@ class AppHelp;
 class CTaxDoc;
 class CTaxView;
 class FormsSide;
+class CStateSelection;
 class ReportSide;
 class CWebBrowser;
 class HistoryStore;
@@ -77,6 +79,8 @@ public:
     CTaxView* View() { return view_.get(); }
     // The forms view and which view the frame shows; null before start-up.
     FormsSide* Forms() { return forms_.get(); }
+    // The state modules of the return: Select State, Reset State Data, new installations.
+    CStateSelection* States() { return states_.get(); }
     // The report view, the "Report" dialog and the calculators; null before start-up.
     ReportSide* Reports() { return reports_.get(); }
     ModuleSet& Modules() { return modules_; }
@@ -101,6 +105,7 @@ private:
     void RegisterWebCommands();
     // After a command of the return file: the view follows a return that was started or opened.
     void ReturnMayHaveChanged();
+    void SetUpStateSelection();
 
     Ui& ui_;
     Settings& productProfile_;
@@ -115,6 +120,8 @@ private:
     std::unique_ptr<InterviewHost> viewHost_;
     std::unique_ptr<CTaxView> view_;
     std::unique_ptr<FormsSide> forms_;
+    std::unique_ptr<CStateSelection> states_;
+    std::vector<int> newStates_;  // installed since the last start, offered once the window shows
     std::unique_ptr<ReportSide> reports_;
     std::unique_ptr<CTaxDoc> doc_;
     std::unique_ptr<AppHelp> help_;

@@ -167,12 +167,13 @@ bool CPageTemplate::HasModule(std::string_view code) {
     return false;
 }
 
-bool CPageTemplate::HasStates() {
-    if (!context_) return false;
-    for (FormMgr* m : context_->GetModules())
+bool TemplateContext::StateModuleLoaded() {
+    for (FormMgr* m : GetModules())
         if (m && !m->IsFederal()) return true;
     return false;
 }
+
+bool CPageTemplate::HasStates() { return context_ && context_->StateModuleLoaded(); }
 
 Field* CPageTemplate::ResolveField(std::string_view reference) {
     Reference r = ParseReference(reference, true);

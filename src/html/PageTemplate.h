@@ -26,6 +26,9 @@ public:
     virtual ~TemplateContext() = default;
     // The modules of the return, the federal module first.
     virtual std::vector<FormMgr*> GetModules() = 0;
+    // Whether a state module is loaded (installed), part of the return or not; "<!IFHAVESTATES"
+    // asks this. By default: a state among GetModules.
+    virtual bool StateModuleLoaded();
     // The user's settings (sections "Settings" and "DATA"); null for none.
     virtual const Settings* GetSettings() = 0;
     // The product profile "Tolvar03.ini" (section "VersionInfo"); null for none.

@@ -19,6 +19,7 @@ public:
             if (FormMgr* mgr = module->GetFormMgr()) out.push_back(mgr);
         return out;
     }
+    bool StateModuleLoaded() override { return modules_.GetModuleCount() > 1; }
     const Settings* GetSettings() override { return &settings_; }
     const Settings* GetProductProfile() override { return nullptr; }
     uint64_t GetFileVersion(Library) override { return 0; }

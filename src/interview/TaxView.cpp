@@ -72,6 +72,8 @@ public:
             if (FormMgr* mgr = module->GetFormMgr()) out.push_back(mgr);
         return out;
     }
+    // Every installed state is loaded at start, switched on in the return or not.
+    bool StateModuleLoaded() override { return view_.modules_.GetModuleCount() > 1; }
     const Settings* GetSettings() override { return &view_.settings_; }
     const Settings* GetProductProfile() override { return view_.productProfile_; }
     uint64_t GetFileVersion(Library) override { return 0; }

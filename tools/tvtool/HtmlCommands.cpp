@@ -34,6 +34,7 @@ public:
             for (tolvar::TaxModule* m : modules_->GetActiveModules()) out.push_back(m->GetFormMgr());
         return out;
     }
+    bool StateModuleLoaded() override { return modules_ && modules_->GetModuleCount() > 1; }
     const tolvar::Settings* GetSettings() override { return &settings_; }
     const tolvar::Settings* GetProductProfile() override { return nullptr; }
     uint64_t GetFileVersion(Library) override { return 0; }
