@@ -418,6 +418,48 @@ void CTaxView::DeletePendingCopy() {
 }
 
 // ---------------------------------------------------------------------------------------------
+// The side area
+
+int CTaxView::SidePane() const {
+    PaneAvailability available;
+    available.formEnabled = panes_.form;
+    available.helpExists = available.helpEnabled = panes_.help;
+    available.instructionsEnabled = panes_.help || panes_.federalHelp;
+    if (panes_.history && !panes_.form && !panes_.help && !panes_.federalHelp) return sidepanes::kHistory;
+    return ChooseSidePane(settings_.GetInt(sidepanes::kSection, sidepanes::kSelectedKey, 0), available);
+}
+
+void CTaxView::SelectSidePane(int pane) {
+    settings_.WriteInt(sidepanes::kSection, sidepanes::kSelectedKey, pane);
+    Changed();
+}
+
+std::vector<HistoryLine> CTaxView::HistoryLines() const {
+    return FillHistoryList(engine_->Navigation().Entries(), modules_);
+}
+
+bool CTaxView::OpenHistoryEntry(int index) {
+    if (!CommitPage()) return false;
+    const NavigationEntry* found = engine_->Navigation().Entry(index);
+    if (found == nullptr) return false;
+    const NavigationEntry entry = *found;  // the list may change under the move
+    const std::string refusal = HistoryEntryRefusal(entry, modules_);
+    if (!refusal.empty()) {
+        ui_.MessageBox(refusal, kCaption, MsgButtons::Ok, MsgIcon::Warning);
+        return false;
+    }
+    engine_->Navigation().SetPosition(index);
+    if (entry.kind != NavigationEntry::kQuestion) {
+        host_.OpenNavigationEntry(entry);
+        Changed();
+        return true;
+    }
+    const bool moved = engine_->GoBackTo(entry, true, false);
+    Changed();
+    return moved;
+}
+
+// ---------------------------------------------------------------------------------------------
 // InterviewOwner
 
 bool CTaxView::CommitPage() {

@@ -23,6 +23,7 @@
 #include "html/PageOwner.h"
 #include "interview/InterviewEngine.h"
 #include "interview/InterviewOwner.h"
+#include "interview/SidePanes.h"
 #include "platform/AppPaths.h"
 
 namespace tolvar {
@@ -155,6 +156,18 @@ public:
     void SetFormPosition(const FormPosition& position);
     // The next page works on the copy this question's form names, instead of its own.
     void ChooseFormFor(ScriptQuestion& question);
+
+    // ---- the side area
+    // The pane shown beside the page (sidepanes::kForm, ...; 0 none), from the one last chosen.
+    int SidePane() const;
+    // A pane button: remembered in "SELECTED HTMLWND".
+    void SelectSidePane(int pane);
+    int SidePaneFontPoints() const { return tolvar::SidePaneFontPoints(screenWidth_); }
+    // The history list's lines, refilled from the navigation list.
+    std::vector<HistoryLine> HistoryLines() const;
+    // A click on the line of a navigation entry: the page takes its entries first; an entry
+    // that can no longer open says why. True when the entry opened.
+    bool OpenHistoryEntry(int index);
 
     // ---- posted work
     void RunPosted();

@@ -34,6 +34,7 @@
 #include "html/PageControls.h"
 #include "html/PageTemplate.h"
 #include "html/RecordingControls.h"
+#include "interview/SidePanes.h"
 #include "interview/InterviewEngine.h"
 #include "interview/InterviewOwner.h"
 #include "platform/Settings.h"
@@ -51,7 +52,7 @@ constexpr const char* kUsage =
     "                              STEP is continue, back, set FACT (as in calc: a direct write),\n"
     "                              type FIELD=VALUE (typed into the page's input of FIELD as a user\n"
     "                              does; 'refused: ...' when the page has none or refuses it), step N,\n"
-    "                              audits, press BUTTON (a page button by its text or name), or\n"
+    "                              audits, history (the history list's lines as 'history: CAPTION'), press BUTTON (a page button by its text or name), or\n"
     "                              answer yes|no\n"
     "                              (for the next question the program asks); prints\n"
     "                              'at SCRIPT_NAME form=FORM,COPY' per question and 'message: TEXT';\n"
@@ -400,7 +401,7 @@ int RunWalk(ToolContext& context, const std::vector<std::string>& args) {
     std::vector<Step> steps;
     for (size_t i = 1; i < rest.size(); ++i) {
         const std::string& verb = rest[i];
-        if (verb == "continue" || verb == "back" || verb == "audits") {
+        if (verb == "continue" || verb == "back" || verb == "audits" || verb == "history") {
             steps.push_back({verb, {}});
         } else if (verb == "set" || verb == "type" || verb == "step" || verb == "answer" || verb == "press") {
             if (i + 1 >= rest.size()) return Fail(context, kExitUsage, verb + " needs a value\nusage:\n" + kUsage);
@@ -444,6 +445,9 @@ int RunWalk(ToolContext& context, const std::vector<std::string>& args) {
             engine.Continue();
         } else if (step.verb == "back") {
             engine.Back();
+        } else if (step.verb == "history") {
+            for (const tolvar::HistoryLine& line : tolvar::FillHistoryList(engine.Navigation().Entries(), modules))
+                context.out << "history: " << line.caption << "\n";
         } else if (step.verb == "audits") {
             engine.StartAudits(false);
         } else if (step.verb == "step") {

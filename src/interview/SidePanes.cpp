@@ -1,0 +1,112 @@
+#include "interview/SidePanes.h"
+
+#include <algorithm>
+
+#include "file/ModuleSet.h"
+#include "file/TaxModule.h"
+#include "platform/Text.h"
+
+namespace tolvar {
+
+using namespace sidepanes;
+
+int ChooseSidePane(int selected, const PaneAvailability& available) {
+    int pane = selected;
+    if (pane == kForm && !available.formEnabled) {
+        if (available.helpExists && available.helpEnabled) pane = kExpertHelp;
+        else if (available.instructionsEnabled) pane = kInstructions;
+    } else if (pane == kExpertHelp && !(available.helpExists && available.helpEnabled)) {
+        if (available.formEnabled) pane = kForm;
+        else if (available.instructionsEnabled) pane = kInstructions;
+    }
+    switch (pane) {
+        case kForm:
+        case kExpertHelp:
+        case kHistory:
+        case kInstructions: return pane;
+        default: break;
+    }
+    if (available.helpExists && available.helpEnabled) return kExpertHelp;
+    if (available.formEnabled) return kForm;
+    if (available.instructionsEnabled) return kInstructions;
+    return 0;
+}
+
+int SidePaneFontPoints(int screenWidth) { return screenWidth <= 640 ? 9 : 12; }
+
+namespace {
+
+// The module of an entry, when it is loaded, part of the return and still the one named.
+const TaxModule* ModuleOf(const NavigationEntry& entry, const ModuleSet& modules) {
+    const TaxModule* module = modules.GetModule(entry.formPos.module);
+    if (module == nullptr || !module->IsActive()) return nullptr;
+    if (!module->IsFederal() && !EqualsNoCase1252(module->GetName(), entry.module)) return nullptr;
+    return module;
+}
+
+bool CopyExists(const NavigationEntry& entry, const ModuleSet& modules) {
+    const TaxModule* module = ModuleOf(entry, modules);
+    FormMgr* mgr = module ? module->GetFormMgr() : nullptr;
+    return mgr && mgr->GetFormById(entry.formPos.form, entry.formPos.copy) != nullptr;
+}
+
+// A question's page is still there while its module is and, for a page about a form copy, the
+// copy is. A page about no form (the home page) belongs to the federal interview.
+bool QuestionStillThere(const NavigationEntry& entry, const ModuleSet& modules) {
+    if (entry.formPos.form == 0)
+        return entry.formPos.module <= 1 || ModuleOf(entry, modules) != nullptr;
+    return CopyExists(entry, modules);
+}
+
+}  // namespace
+
+std::vector<HistoryLine> FillHistoryList(const std::vector<NavigationEntry>& entries, const ModuleSet& modules) {
+    std::vector<HistoryLine> lines;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const NavigationEntry& entry = entries[i];
+        const std::string caption = ToUpper1252(entry.caption);
+        if (caption.find("FORMS EXPLORER") != std::string::npos || caption.find("AUDIT-GLUE") != std::string::npos)
+            continue;
+        if (entry.kind == NavigationEntry::kQuestion && !QuestionStillThere(entry, modules)) continue;
+        lines.push_back({entry.caption, static_cast<int>(i)});
+    }
+    return lines;
+}
+
+int HistoryTopLine(int lineCount) { return std::max(0, lineCount - kHistoryLinesBelowTop); }
+
+std::string HistoryEntryRefusal(const NavigationEntry& entry, const ModuleSet& modules) {
+    switch (entry.kind) {
+        case NavigationEntry::kQuestion:
+            if (entry.formPos.module >= 2 && ModuleOf(entry, modules) == nullptr) return kNoStateModule;
+            return {};
+        case NavigationEntry::kFormPage:
+            if (entry.formPos.module >= 2 && ModuleOf(entry, modules) == nullptr) return kFormGone;
+            return {};
+        case NavigationEntry::kFormCopy:
+            return CopyExists(entry, modules) ? std::string() : kFormGone;
+        default: return {};
+    }
+}
+
+void HelpTopicTrail::Show(const std::string& topic) {
+    if (!shown_.empty() && shown_.back() == topic) return;
+    shown_.push_back(topic);
+    steppedBack_.clear();
+}
+
+bool HelpTopicTrail::Previous() {
+    if (!CanGoBack()) return false;
+    steppedBack_.push_back(shown_.back());
+    shown_.pop_back();
+    return true;
+}
+
+bool HelpTopicTrail::Next() {
+    if (!CanGoForward()) return false;
+    shown_.push_back(steppedBack_.back());
+    steppedBack_.pop_back();
+    return true;
+}
+
+}  // namespace tolvar
