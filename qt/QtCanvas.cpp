@@ -70,6 +70,8 @@ QString QtCanvas::FamilyFor(const std::string& face) {
         return QStringLiteral("Liberation Sans");
     if (upper == "COURIER NEW" || upper == "COURIER" || upper == "FIXEDSYS") return QStringLiteral("Liberation Mono");
     if (upper == "TIMES NEW ROMAN" || upper == "TIMES") return QStringLiteral("Liberation Serif");
+    // The OCR lines of printed forms (fonts-ocr-a).
+    if (upper == "IDAUTOMATIONOCRA" || upper == "OCR-A" || upper == "OCR A") return QStringLiteral("OCRA");
     return QString::fromUtf8(tolvar::Utf8From1252(face));
 }
 

@@ -3,6 +3,8 @@
 #include <QPageLayout>
 #include <QPageSize>
 
+#include <algorithm>
+
 QtPrintDevice::QtPrintDevice(QPrinter& printer) : printer_(printer) {}
 
 std::unique_ptr<QPrinter> QtPrintDevice::PdfPrinter(const QString& path) {
@@ -15,11 +17,18 @@ std::unique_ptr<QPrinter> QtPrintDevice::PdfPrinter(const QString& path) {
 }
 
 int QtPrintDevice::PageWidth() const {
-    return printer_.pageLayout().paintRectPixels(96).width();
+    const QPageLayout layout = printer_.pageLayout();
+    return (wholeSheet_ ? layout.fullRectPixels(dotsPerInch_) : layout.paintRectPixels(dotsPerInch_)).width();
 }
 
 int QtPrintDevice::PageHeight() const {
-    return printer_.pageLayout().paintRectPixels(96).height();
+    const QPageLayout layout = printer_.pageLayout();
+    return (wholeSheet_ ? layout.fullRectPixels(dotsPerInch_) : layout.paintRectPixels(dotsPerInch_)).height();
+}
+
+void QtPrintDevice::SetPageUnits(int dotsPerInch, bool wholeSheet) {
+    dotsPerInch_ = std::clamp(dotsPerInch, 24, 2400);
+    wholeSheet_ = wholeSheet;
 }
 
 tolvar::Canvas* QtPrintDevice::BeginPage() {
@@ -30,15 +39,20 @@ tolvar::Canvas* QtPrintDevice::BeginPage() {
             return nullptr;
         }
         started_ = true;
-        const double scale = printer_.resolution() / 96.0;
-        painter_.scale(scale, scale);
         canvas_ = std::make_unique<QtCanvas>(&painter_);
-        return canvas_.get();
-    }
-    if (!printer_.newPage()) {
+    } else if (!printer_.newPage()) {
         failed_ = true;
         return nullptr;
     }
+    // The painter's origin is the printable area's corner, in the printer's own dots.
+    painter_.resetTransform();
+    const int resolution = printer_.resolution();
+    if (wholeSheet_) {
+        const QPoint corner = printer_.pageLayout().paintRectPixels(resolution).topLeft();
+        painter_.translate(-corner.x(), -corner.y());
+    }
+    const double scale = static_cast<double>(resolution) / dotsPerInch_;
+    painter_.scale(scale, scale);
     return canvas_.get();
 }
 

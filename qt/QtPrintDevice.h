@@ -1,6 +1,7 @@
 #pragma once
 // The PrintDevice seam on a QPrinter: pages go to a printer, or to a PDF file. The painter is
-// scaled so that the core draws in pixels of 96 to the inch at any printer resolution.
+// scaled so that the core draws in pixels of 96 to the inch (or the units it set) at any
+// printer resolution.
 
 #include <QPainter>
 #include <QPrinter>
@@ -19,6 +20,7 @@ public:
 
     int PageWidth() const override;
     int PageHeight() const override;
+    void SetPageUnits(int dotsPerInch, bool wholeSheet) override;
     tolvar::Canvas* BeginPage() override;
     bool EndPage() override;
     bool Finish() override;
@@ -28,5 +30,7 @@ private:
     QPainter painter_;
     std::unique_ptr<QtCanvas> canvas_;
     bool started_ = false;
+    int dotsPerInch_ = 96;
+    bool wholeSheet_ = false;
     bool failed_ = false;
 };

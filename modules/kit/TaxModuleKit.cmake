@@ -8,13 +8,14 @@
 #     [LINK lib ...]             more libraries, linked privately
 #     [DATA_ARGS args ...]       more sources for the data builder, e.g. --record KEY=file
 #     [DATA_DEPENDS file ...]    files those sources read, so a change rebuilds the data file
-#     [OUTPUT_DIR dir])          somewhere other than the program folder (test modules); such a
+#     [OUTPUT_DIR dir]           somewhere other than the program folder (test modules); such a
 #                                module is not part of tolvar_modules
+#     [PRINT])                   the library also holds the module's print manager (a state's)
 #
 # The definitions are checked and compiled into the library (so it knows its forms without a
 # file) and the data file is built beside it, both at build time by tolvar-modbuild.
 function(tolvar_add_tax_module)
-  cmake_parse_arguments(PARSE_ARGV 0 TM "" "NAME;CALC_LIB;DEFINITIONS;OUTPUT_DIR" "SOURCES;LINK;DATA_ARGS;DATA_DEPENDS")
+  cmake_parse_arguments(PARSE_ARGV 0 TM "PRINT" "NAME;CALC_LIB;DEFINITIONS;OUTPUT_DIR" "SOURCES;LINK;DATA_ARGS;DATA_DEPENDS")
   foreach(required NAME CALC_LIB DEFINITIONS SOURCES)
     if(NOT TM_${required})
       message(FATAL_ERROR "tolvar_add_tax_module: ${required} is missing")
@@ -29,8 +30,12 @@ function(tolvar_add_tax_module)
   endif()
 
   set(entry ${CMAKE_CURRENT_BINARY_DIR}/${TM_CALC_LIB}_entry.cpp)
+  set(embedMode)
+  if(TM_PRINT)
+    set(embedMode --print)
+  endif()
   add_custom_command(OUTPUT ${entry}
-    COMMAND $<TARGET_FILE:tolvar-modbuild> embed ${defs} ${entry}
+    COMMAND $<TARGET_FILE:tolvar-modbuild> embed ${defs} ${entry} ${embedMode}
     DEPENDS ${defs} tolvar-modbuild
     COMMENT "Checking and embedding the ${TM_NAME} form definitions"
     VERBATIM)

@@ -32,6 +32,10 @@ enum class PrintElementKind : int {
     Box = 11,        // rectangle from (row, col) to (row2, col2)
     Barcode = 20,    // two-dimensional barcode of the lines in text, separated by '\n'
     Picture = 30,    // an embedded picture (PNG bytes in data)
+    FormPage = 31,   // the blank page of a form as its page layout draws it: text the form's
+                     // name, column the copy's identity, row the page of the layout from 0; the
+                     // page is the whole sheet, with the layout's top left at the paper's corner
+    Topic = 32,      // an HTML page of a help book, text "BOOK/PAGE": it prints as its own pages
 };
 
 struct PrintElement {
@@ -40,6 +44,10 @@ struct PrintElement {
     int column = 0;
     int row2 = 0;
     int column2 = 0;
+    // Fine placement in dots below and right of the grid position, for values that sit in the
+    // boxes of a form page whose lines are not on the grid.
+    int dx = 0;
+    int dy = 0;
     std::string text;
     std::vector<uint8_t> data;
 };

@@ -160,7 +160,8 @@ int CFormWnd::PixelWidth() const { return ToPixels(page_.Settings().width); }
 int CFormWnd::PixelHeight() const { return ToPixels(page_.Settings().height); }
 
 CanvasRect CFormWnd::ItemRect(const FormPageItem& item) const {
-    return {ToPixels(item.rect.left), ToPixels(item.rect.top), ToPixels(item.rect.Right()), ToPixels(item.rect.Bottom())};
+    return {origin_.x + ToPixels(item.rect.left), origin_.y + ToPixels(item.rect.top),
+            origin_.x + ToPixels(item.rect.Right()), origin_.y + ToPixels(item.rect.Bottom())};
 }
 
 void CFormWnd::SetFont(Canvas& canvas, uint32_t number) const {
@@ -176,15 +177,18 @@ void CFormWnd::SetFont(Canvas& canvas, uint32_t number) const {
 void CFormWnd::Draw(Canvas& canvas, const CanvasRect& clip) const {
     const FormPageSettings& settings = page_.Settings();
     const CanvasRect pageRect{0, 0, PixelWidth(), PixelHeight()};
-    canvas.FillRect(clip, background_);
-    canvas.FillRect(pageRect, ColourFromLayout(settings.backColour));
+    if (!printing_) {
+        canvas.FillRect(clip, background_);
+        canvas.FillRect(pageRect, ColourFromLayout(settings.backColour));
+    }
     for (const FormPageItem& item : page_.Items()) {
         if (!item.visible) continue;
         CanvasRect r = ItemRect(item);
         if (item.type == kFormRecordLine) {
             CanvasRect bounds{r.left - 1, r.top - 1, r.right + 1, r.bottom + 1};
             if (!bounds.Intersects(clip)) continue;
-            canvas.DrawLine(ToPixels(item.x1), ToPixels(item.y1), ToPixels(item.x2), ToPixels(item.y2),
+            canvas.DrawLine(origin_.x + ToPixels(item.x1), origin_.y + ToPixels(item.y1), origin_.x + ToPixels(item.x2),
+                            origin_.y + ToPixels(item.y2),
                             ColourFromLayout(item.textColour), 1);
             continue;
         }
@@ -207,7 +211,7 @@ void CFormWnd::Draw(Canvas& canvas, const CanvasRect& clip) const {
         }
     }
     // The edit's shadow, under where the edit shows.
-    if (editing_) {
+    if (editing_ && !printing_) {
         if (const FormPageItem* item = FieldItem(current_); item && !item->IsCheck()) {
             const CanvasRect r = ItemRect(*item);
             const int off = std::max(2, ToPixels(kShadowOffset) / 10);
@@ -265,8 +269,8 @@ void CFormWnd::DrawText(Canvas& canvas, const FormPageItem& item, const CanvasRe
 
 void CFormWnd::DrawField(Canvas& canvas, const FormPageItem& item, const CanvasRect& r) const {
     if (item.backColour != 0xFFFFFF) canvas.FillRect(r, ColourFromLayout(item.backColour));
-    if (item.frame) canvas.FrameRect(r, {160, 160, 160}, 1);
-    if (!item.field) return;
+    if (item.frame) canvas.FrameRect(r, printing_ ? CanvasColor{96, 96, 96} : CanvasColor{160, 160, 160}, 1);
+    if (!item.field || printing_) return;
     if (editing_ && item.fieldNumber == current_) return;  // the edit shows it
     const std::string text = FormFieldText(item, *item.field);
     if (text.empty()) return;
@@ -286,13 +290,13 @@ void CFormWnd::DrawField(Canvas& canvas, const FormPageItem& item, const CanvasR
 void CFormWnd::DrawCheck(Canvas& canvas, const FormPageItem& item, const CanvasRect& r) const {
     canvas.FillRect(r, {255, 255, 255});
     canvas.FrameRect(r, {0, 0, 0}, 1);
-    if (item.field && item.field->IsSet()) {
+    if (item.field && item.field->IsSet() && !printing_) {
         const int inset = std::max(2, r.Width() / 5);
         const CanvasColor colour = FormFieldColour(*item.field);
         canvas.DrawLine(r.left + inset, r.top + inset, r.right - inset - 1, r.bottom - inset - 1, colour, 2);
         canvas.DrawLine(r.left + inset, r.bottom - inset - 1, r.right - inset - 1, r.top + inset, colour, 2);
     }
-    if (item.fieldNumber == current_ && current_ != 0)
+    if (item.fieldNumber == current_ && current_ != 0 && !printing_)
         canvas.DrawFocusRect({r.left - 2, r.top - 2, r.right + 2, r.bottom + 2});
     if (!item.text.empty()) {
         SetFont(canvas, item.font);

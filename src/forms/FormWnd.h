@@ -55,6 +55,13 @@ public:
     // window draws only its shadow, 75 units right and below.
     void Draw(Canvas& canvas, const CanvasRect& clip) const;
     void SetBackground(CanvasColor colour) { background_ = colour; }
+    // On paper: the blank form only (the print manager places the values), no background, no
+    // edit, with the page's top left corner at origin (pixels), e.g. above the sheet for the
+    // second page of a long layout.
+    void SetPrinting(bool printing, CanvasPoint origin = {}) {
+        printing_ = printing;
+        origin_ = printing ? origin : CanvasPoint{};
+    }
 
     // The field at a point, 0 for none.
     int HitTest(int x, int y) const;
@@ -87,6 +94,8 @@ private:
     int current_ = 0;
     bool editing_ = false;
     CanvasColor background_{239, 231, 222};
+    bool printing_ = false;
+    CanvasPoint origin_;
 };
 
 }  // namespace tolvar

@@ -118,6 +118,13 @@ public:
     virtual ~PrintDevice() = default;
     virtual int PageWidth() const = 0;
     virtual int PageHeight() const = 0;
+    // The units of the pages begun from now on: dotsPerInch to the inch (96 unless set) and,
+    // with wholeSheet, the paper's own corner at 0,0 rather than the printable area's (pages of
+    // forms are laid out for the whole sheet). PageWidth and PageHeight answer in these units.
+    virtual void SetPageUnits(int dotsPerInch, bool wholeSheet) {
+        (void)dotsPerInch;
+        (void)wholeSheet;
+    }
     // The canvas of a new page, valid until EndPage; null when the device failed.
     virtual Canvas* BeginPage() = 0;
     virtual bool EndPage() = 0;

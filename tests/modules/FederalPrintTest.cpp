@@ -1,5 +1,6 @@
-// FEDPRINT.so over the real federal module: what it queues and how a copy comes out on the
-// character grid.
+// The print managers of our modules (FEDPRINT.so, and a state's in its library) over the real
+// modules: what they queue, how a copy comes out as its form page with the values in their
+// boxes on the character grid, drafts, and the state barcode's text.
 
 #include <filesystem>
 #include <string>
@@ -9,6 +10,8 @@
 
 #include "ModuleReturn.h"
 #include "engine/PrintManager.h"
+#include "file/DataFile.h"
+#include "kit/KitPrint.h"
 
 namespace tolvar::test {
 namespace {
@@ -18,10 +21,11 @@ protected:
     void SetUp() override {
         if (!std::filesystem::exists(ProgramDir() / "FEDPRINT.so")) GTEST_SKIP() << "no FEDPRINT.so";
         std::string reason;
-        ASSERT_TRUE(ret_.Load({}, &reason)) << reason;
+        ASSERT_TRUE(ret_.Load({"NY"}, &reason)) << reason;
         print_ = ret_.Modules().GetFederalModule()->GetPrintManager();
         ASSERT_NE(print_, nullptr);
-        ret_.ApplyAll({"USF1040.SINGLE=1", "USF1040.FNAME=John", "USDW2.WAGES=30000.50"});
+        ret_.ApplyAll({"USF1040.SINGLE=1", "USF1040.FNAME=John", "USF1040.LNAME=Doe", "USF1040.SSN=123-45-6789",
+                       "USDW2.WAGES=30000.50"});
         print_->ClearQueue();
     }
     FormCopy* CopyOf(const char* form, int ordinal = 1) {
@@ -34,51 +38,94 @@ protected:
         }
         return nullptr;
     }
-    // The text printed at the right of a label's row.
-    static std::string ValueBeside(PrintPage* page, const PrintElement& label) {
-        for (int i = 0; i < page->GetElementCount(); ++i) {
-            const PrintElement& e = page->GetElement(i);
-            if (&e != &label && e.row == label.row && e.column > label.column) return e.text;
-        }
-        return "(none)";
+    static int Count(PrintPage* page, const std::string& text) {
+        int n = 0;
+        for (int i = 0; i < page->GetElementCount(); ++i) n += page->GetElement(i).text == text ? 1 : 0;
+        return n;
     }
     ModuleReturn ret_;
     PrintManager* print_ = nullptr;
 };
 
-TEST_F(FederalPrint, CopyPrintsTitleThenEachFieldWithAValue) {
+TEST_F(FederalPrint, CopyPrintsItsFormPagesWithTheValuesOnTheGrid) {
     print_->QueueCopy(CopyOf("USF1040"));
     ASSERT_EQ(print_->GetQueueCount(), 1);
     EXPECT_EQ(print_->GetQueuedItem(0), "USF1040,1");
     EXPECT_EQ(print_->GetQueuedItemTitle(0), "Form 1040 - U.S. Individual Income Tax Return");
-    ASSERT_EQ(print_->GetPageCount(), 1);
-    PrintPage* page = print_->GetPage(0);
-    ASSERT_NE(page, nullptr);
-    EXPECT_EQ(print_->GetPage(1), nullptr);
-
-    const PrintElement* title = Find(page, "Form 1040 - U.S. Individual Income Tax Return");
-    ASSERT_NE(title, nullptr);
-    EXPECT_EQ(title->type, static_cast<int>(PrintElementKind::BoldText));
-
-    const PrintElement* wages = Find(page, "7  Wages, salaries, tips, etc. Attach Form(s) W-2");
+    const int pages = print_->GetPageCount();
+    ASSERT_GE(pages, 2) << "the form's layout has more than one sheet";
+    EXPECT_EQ(print_->GetPage(pages), nullptr);
+    for (int p = 0; p < pages; ++p) {
+        SCOPED_TRACE("page " + std::to_string(p + 1));
+        PrintPage* page = print_->GetPage(p);
+        ASSERT_NE(page, nullptr);
+        ASSERT_GT(page->GetElementCount(), 0);
+        const PrintElement& sheet = page->GetElement(0);
+        EXPECT_EQ(sheet.type, static_cast<int>(PrintElementKind::FormPage));
+        EXPECT_EQ(sheet.text, "USF1040");
+        EXPECT_EQ(sheet.row, p);
+        EXPECT_EQ(sheet.column, CopyOf("USF1040")->GetCopyNumber());
+        EXPECT_FALSE(page->IsDraft());
+    }
+    PrintPage* first = print_->GetPage(0);
+    const PrintElement* wages = Find(first, "30,001");  // a whole-dollar line, rounded by the return
     ASSERT_NE(wages, nullptr);
-    EXPECT_GT(wages->row, title->row);
-    EXPECT_EQ(ValueBeside(page, *wages), "30,001");  // a whole-dollar line, rounded by the return
-    const PrintElement* name = Find(page, "Your first name");
-    ASSERT_NE(name, nullptr);
-    EXPECT_EQ(ValueBeside(page, *name), "John");
-    const PrintElement* single = Find(page, "1  Single");
-    ASSERT_NE(single, nullptr);
-    EXPECT_EQ(ValueBeside(page, *single), "X");
-    // Values end at the same column; fields without a value are left out.
-    const PrintElement* value = Find(page, "30,001");
-    ASSERT_NE(value, nullptr);
-    EXPECT_EQ(value->column + static_cast<int>(value->text.size()), Find(page, "John")->column + 4);
-    EXPECT_EQ(Find(page, "11  Alimony received"), nullptr);
-    EXPECT_EQ(Find(page, "3  Married filing separately"), nullptr);
+    EXPECT_EQ(wages->type, static_cast<int>(PrintElementKind::Text));
+    ASSERT_NE(Find(first, "John"), nullptr);
+    EXPECT_EQ(Count(first, "X"), 1) << "the Single box, and no other";
+    EXPECT_LT(Find(first, "John")->row, wages->row);
+    EXPECT_GT(wages->column, Find(first, "John")->column) << "amounts in the right-hand column";
+    // An empty line prints nothing: no zero amounts.
+    EXPECT_EQ(Find(first, "0"), nullptr);
 }
 
-TEST_F(FederalPrint, LongCopyContinuesOnAnotherPage) {
+TEST(KitPrintGrid, ValuesSitInsideTheirBoxes) {
+    struct Case {
+        int top, left, height, width;
+        std::string text;
+        kit::GridAlign align;
+        int kind;
+    };
+    const Case cases[] = {
+        {591, 706, 18, 114, "30,001", kit::GridAlign::Right, 1},
+        {612, 706, 18, 114, "1,234,567", kit::GridAlign::Right, 1},
+        {127, 122, 18, 212, "John", kit::GridAlign::Left, 1},
+        {127, 342, 18, 62, "Q", kit::GridAlign::Left, 1},
+        {267, 122, 18, 62, "NY", kit::GridAlign::Left, 1},
+        {326, 154, 13, 13, "X", kit::GridAlign::Centre, 1},
+        {162, 122, 18, 138, "123-45-6789", kit::GridAlign::Left, 1},
+        {162, 122, 18, 100, "123-45-6789", kit::GridAlign::Left, 3},   // 10 point fits
+        {162, 122, 18, 80, "123-45-6789", kit::GridAlign::Left, 2},    // 8 point fits
+        {0, 0, 18, 40, "a very long name", kit::GridAlign::Left, 2},  // cut to the box
+    };
+    const int advance[] = {0, 30, 20, 25};
+    const int em[] = {0, 50, 33, 42};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text + " at " + std::to_string(c.top) + "," + std::to_string(c.left));
+        kit::GridPlace place = kit::PlaceOnGrid(c.top, c.left, c.height, c.width, c.text, c.align);
+        EXPECT_EQ(place.kind, c.kind);
+        const int x = 30 * place.column - 22 + place.dx;
+        const int y = 50 * place.row - 10 + place.dy;
+        const int w = static_cast<int>(place.text.size()) * advance[place.kind];
+        EXPECT_GE(x, c.left * 3);
+        EXPECT_LE(x + w, (c.left + c.width) * 3);
+        if (c.align != kit::GridAlign::Centre) {
+            EXPECT_EQ(place.dx, 0) << "on the grid's columns";
+        }
+        EXPECT_GE(place.dy, 0);
+        EXPECT_LT(place.dy, 50);
+        // The cell's middle is the box's middle.
+        EXPECT_NEAR(y + em[place.kind] / 2, c.top * 3 + c.height * 3 / 2, 2);
+        if (c.kind != 2 || c.text.size() * 20 <= static_cast<size_t>(c.width * 3 - 16)) {
+            EXPECT_EQ(place.text, c.text);
+        } else {
+            EXPECT_FALSE(place.text.empty());
+            EXPECT_EQ(c.text.rfind(place.text, 0), 0u) << "cut, from the start";
+        }
+    }
+}
+
+TEST_F(FederalPrint, LongCopyWithoutItsLayoutContinuesOnAnotherPage) {
     std::vector<std::string> facts;
     for (const char* code : {"AL", "AR", "AZ", "CO", "CT", "DC", "DE", "GA", "HI", "IA", "ID", "IL", "IN"}) {
         for (const char* kind : {"PIGGYBACK", "SO", "COMBO", "ONLY", "STANDALONE"}) {
@@ -86,27 +133,79 @@ TEST_F(FederalPrint, LongCopyContinuesOnAnotherPage) {
         }
     }
     ret_.ApplyAll(facts);  // 65 boxes: more than one page holds
-    print_->QueueCopy(CopyOf("USWEFWKSHT"));
+    print_->QueueCopyNoLayout(CopyOf("USWEFWKSHT"));
     ASSERT_EQ(print_->GetPageCount(), 2);
     EXPECT_NE(Find(print_->GetPage(1), "E-File Worksheet - Electronic filing choices and signature (continued)"), nullptr);
     int rows = 0;
-    for (int p = 0; p < 2; ++p) {
-        PrintPage* page = print_->GetPage(p);
-        for (int i = 0; i < page->GetElementCount(); ++i) rows += page->GetElement(i).text == "X" ? 1 : 0;
-    }
+    for (int p = 0; p < 2; ++p) rows += Count(print_->GetPage(p), "X");
     EXPECT_EQ(rows, 65);
 }
 
-TEST_F(FederalPrint, ReturnQueuesFormsAndWorksheetsWithData) {
-    ret_.ApplyAll({"USWDEPEND.FNAME=Ann"});
+TEST_F(FederalPrint, ReturnQueuesTheFiledFormsInOrder) {
+    ret_.ApplyAll({"USWDEPEND.FNAME=Ann", "USD1099INT.INTEREST=2000", "USD1099INT.PAYER=Bank"});
     print_->QueueReturn();
     std::vector<std::string> items;
     for (int i = 0; i < print_->GetQueueCount(); ++i) items.push_back(print_->GetQueuedItem(i));
-    ASSERT_FALSE(items.empty());
-    EXPECT_EQ(items.front(), "USF1040,1");
-    EXPECT_NE(std::find(items.begin(), items.end(), "USWDEPEND,1"), items.end());
-    for (const std::string& item : items) EXPECT_EQ(item.rfind("USDW2", 0), std::string::npos) << item;
-    EXPECT_EQ(print_->GetPageCount(), print_->GetQueueCount());
+    ASSERT_GE(items.size(), 2u);
+    EXPECT_EQ(items[0], "USF1040,1");
+    EXPECT_EQ(items[1], "USSCHB,1") << "Schedule B, made by the calculation, follows the return";
+    for (const std::string& item : items) {
+        EXPECT_NE(item.rfind("USD", 0), 0u) << item << ": documents received stay with the preparer";
+        EXPECT_NE(item.rfind("USW", 0), 0u) << item << ": so do worksheets";
+    }
+}
+
+TEST_F(FederalPrint, AReturnLackingWhatFilingNeedsPrintsAsADraft) {
+    struct Case {
+        const char* fact;
+        bool draft;
+    };
+    // Each row clears one thing filing needs, on top of the complete return of SetUp.
+    const Case cases[] = {{"USF1040.FNAME=John", false},
+                          {"USF1040.SSN=", true},
+                          {"USF1040.SINGLE=0", true},
+                          {"USF1040.LNAME=", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fact);
+        ret_.ApplyAll({"USF1040.MFJ=1"});  // the filing status cleared and set again
+        ret_.ApplyAll({"USF1040.SINGLE=1", "USF1040.FNAME=John", "USF1040.LNAME=Doe", "USF1040.SSN=123-45-6789"});
+        ret_.ApplyAll({c.fact});
+        print_->ClearQueue();
+        print_->QueueCopy(CopyOf("USF1040"));
+        ASSERT_GT(print_->GetPageCount(), 0);
+        EXPECT_EQ(print_->GetPage(0)->IsDraft(), c.draft);
+    }
+}
+
+TEST_F(FederalPrint, StatePagesCarryTheCopysFieldsInTheirBarcode) {
+    ret_.ApplyAll({"USD1099INT.INTEREST=1234.56", "USD1099INT.PAYER=Bank"});
+    TaxModule* ny = ret_.Modules().FindModule("NY");
+    ASSERT_NE(ny, nullptr);
+    PrintManager* nyPrint = ny->GetPrintManager();
+    ASSERT_NE(nyPrint, nullptr) << "a state's print manager lives in its library";
+    nyPrint->ClearQueue();
+    nyPrint->QueueReturn();
+    ASSERT_GE(nyPrint->GetQueueCount(), 1);
+    EXPECT_EQ(nyPrint->GetQueuedItem(0), "NYFIT201,1");
+    ASSERT_GE(nyPrint->GetPageCount(), 1);
+    PrintPage* page = nyPrint->GetPage(0);
+    const PrintElement* barcode = nullptr;
+    for (int i = 0; i < page->GetElementCount(); ++i) {
+        if (page->GetElement(i).type == static_cast<int>(PrintElementKind::Barcode)) barcode = &page->GetElement(i);
+    }
+    ASSERT_NE(barcode, nullptr);
+    const std::string& text = barcode->text;
+    EXPECT_EQ(text.rfind("TOLVAR2003|NY|NYFIT201|1\n", 0), 0u) << text;
+    EXPECT_NE(text.find("\nWAGES=30001\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nINTEREST=1235\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find('$'), std::string::npos);
+    EXPECT_EQ(text.find(','), std::string::npos);
+    EXPECT_EQ(text.find("=\n"), std::string::npos) << "empty fields are left out";
+    // The federal pages carry none.
+    print_->QueueCopy(CopyOf("USF1040"));
+    PrintPage* federal = print_->GetPage(0);
+    for (int i = 0; i < federal->GetElementCount(); ++i)
+        EXPECT_NE(federal->GetElement(i).type, static_cast<int>(PrintElementKind::Barcode));
 }
 
 TEST_F(FederalPrint, PrintSetsTextsAndDeletedCopies) {
@@ -115,12 +214,18 @@ TEST_F(FederalPrint, PrintSetsTextsAndDeletedCopies) {
     EXPECT_EQ(print_->QueuePrintSet("NoSuchSet"), 0);
     print_->ClearQueue();
     EXPECT_EQ(print_->GetPageCount(), 0);
+    EXPECT_EQ(print_->QueuePrintSet("PrintSigAuth"), 1);
+    ASSERT_EQ(print_->GetPageCount(), 1);
+    const PrintElement& topic = print_->GetPage(0)->GetElement(print_->GetPage(0)->GetElementCount() - 1);
+    EXPECT_EQ(topic.type, static_cast<int>(PrintElementKind::Topic));
+    EXPECT_EQ(topic.text, "Tax Guide/prepsigconsent.htm");
+    print_->ClearQueue();
 
     print_->QueueText("Note", std::string(100, 'a') + "\nsecond line");
     ASSERT_EQ(print_->GetPageCount(), 1);
     EXPECT_NE(Find(print_->GetPage(0), "second line"), nullptr);
-    EXPECT_NE(Find(print_->GetPage(0), std::string(80, 'a')), nullptr);  // wrapped at the margin
-    EXPECT_NE(Find(print_->GetPage(0), std::string(20, 'a')), nullptr);
+    EXPECT_NE(Find(print_->GetPage(0), std::string(78, 'a')), nullptr);  // wrapped at the margin
+    EXPECT_NE(Find(print_->GetPage(0), std::string(22, 'a')), nullptr);
 
     // A copy deleted after it was queued is left out of the pages.
     print_->ClearQueue();

@@ -18,6 +18,7 @@
 
 #include "FormSession.h"
 #include "PageRenderer.h"
+#include "PrintReturn.h"
 #include "PrintRunner.h"
 #include "QtImageSource.h"
 #include "QtCanvas.h"
@@ -67,6 +68,21 @@ int main(int argc, char** argv) {
     // A picture needs no screen.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     std::filesystem::path programDir = tolvar::AppPaths::ExecutableDir();
+    // --print and the arguments of "tvtool print": the return's pages into a PDF.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--print") != 0) continue;
+        std::vector<std::string> printArgs;
+        for (int j = 1; j < argc; ++j) {
+            if (j == i) continue;
+            if (std::strcmp(argv[j], "--program-dir") == 0 && j + 1 < argc) {
+                programDir = argv[++j];
+                continue;
+            }
+            printArgs.emplace_back(argv[j]);
+        }
+        QGuiApplication app(argc, argv);
+        return PrintReturnToPdf(printArgs, programDir);
+    }
     int width = 0;
     std::string form, returnPath;
     std::vector<std::string> states;
