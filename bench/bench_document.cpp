@@ -82,8 +82,8 @@ struct Bench {
             return;
         }
         FormMgr* federal = modules.GetFederalFormMgr();
-        FieldAt(federal, "USF1040", 1, "FNAME")->SetText("Ada");
-        FieldAt(federal, "USF1040", 1, "LNAME")->SetText("Lovelace");
+        bool stored = FieldAt(federal, "USF1040", 1, "FNAME")->SetText("Ada") &&
+                      FieldAt(federal, "USF1040", 1, "LNAME")->SetText("Lovelace");
         // W-2s, 1099-INTs and dependents in turn, each with an entry, while there is room for
         // them, then capital gains, until there are as many as wanted.
         for (int i = 0; CountCopies(federal) < wanted; ++i) {
@@ -91,20 +91,24 @@ struct Bench {
             if (i >= 30) {
                 Field* sales = FieldAt(federal, "USDCAPGAIN", i - 29, "SALES");
                 if (!sales) break;
-                sales->SetAmount(100000 + i);
-                FieldAt(federal, "USDCAPGAIN", i - 29, "BASIS")->SetAmount(50000);
+                stored = sales->SetAmount(100000 + i) && stored;
+                stored = FieldAt(federal, "USDCAPGAIN", i - 29, "BASIS")->SetAmount(50000) && stored;
             } else if (i % 3 == 0) {
-                if (Field* f = FieldAt(federal, "USDW2", ordinal, "WAGES")) f->SetAmount(3000000 + i);
+                if (Field* f = FieldAt(federal, "USDW2", ordinal, "WAGES")) stored = f->SetAmount(3000000 + i) && stored;
             } else if (i % 3 == 1) {
-                if (Field* f = FieldAt(federal, "USD1099INT", ordinal, "INTEREST")) f->SetAmount(5000 + i);
+                if (Field* f = FieldAt(federal, "USD1099INT", ordinal, "INTEREST")) stored = f->SetAmount(5000 + i) && stored;
             } else if (Field* f = FieldAt(federal, "USWDEPEND", ordinal, "FNAME")) {
-                f->SetText("Child " + std::to_string(ordinal));
+                stored = f->SetText("Child " + std::to_string(ordinal)) && stored;
             }
+        }
+        if (!stored) {
+            error = "a value of the return was refused";
+            return;
         }
         federal->RecalculateAll();
         copies = CountCopies(federal);
         for (int i = 0; i < 200; ++i) {
-            ScriptQuestion q;
+            SavedQuestion q;
             q.script = "IV_USInterview";
             q.name = "Question" + std::to_string(i);
             q.conditions = {"TRUE Next", "HAVENEXTCOPY(USDW2) Loop"};

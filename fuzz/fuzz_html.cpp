@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the template preprocessor and the parser: the raw page and its
-// expansion against a small return are both parsed, dumped and copied; the bytes are also read
-// as plain text lines.
+// expansion against a small return are both parsed, dumped and copied, and the page is laid out
+// and drawn in a narrow and a wide window; the bytes are also read as plain text lines.
 
 #include <cstdint>
 #include <string>
@@ -10,7 +10,9 @@
 #include "../tests/html/FakeModule.h"
 #include "html/HTMLDump.h"
 #include "html/HTMLParser.h"
+#include "html/HTMLWnd.h"
 #include "html/PageTemplate.h"
+#include "platform/RecordingCanvas.h"
 
 namespace {
 
@@ -43,6 +45,18 @@ void ParseAndUse(std::string_view page, const tolvar::Settings& settings) {
     tolvar::CloneBlockList(&copy, doc.Blocks(), copy.Blocks());
 }
 
+// Layout and drawing at two widths, as a window the user narrows would do it.
+void LayOutAndDraw(std::string_view page) {
+    tolvar::RecordingCanvas canvas(false);
+    tolvar::CHTMLWnd wnd;
+    wnd.SetMeasureCanvas(&canvas);
+    for (int width : {40, 700}) {
+        wnd.SetClientSize(width, 300);
+        if (!wnd.ShowText(page)) return;
+        wnd.Paint(canvas, {0, 0, width, 300});
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -55,6 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     ParseAndUse(page, ret.context.settings);
     ParseAndUse(expanded, ret.context.settings);
+    LayOutAndDraw(page);
 
     std::vector<std::string> lines;
     std::string line;

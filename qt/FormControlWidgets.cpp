@@ -280,9 +280,8 @@ std::unique_ptr<tolvar::ControlWindow> QtControlFactory::Create(const tolvar::Co
             break;
         }
         case ControlKind::TaxEdit: {
-            auto* edit = new TaxLineEdit(parent_);
+            auto* edit = new TaxLineEdit(ui_, parent_);
             edit->SetOwner(spec.taxOwner);
-            edit->SetUi(ui_);
             edit->SetPlace(tolvar::TaxEditPlace::FormWindow);
             edit->SetMessagesOnPage(true);
             edit->Rules().SetMask(spec.taxSetup.mask);

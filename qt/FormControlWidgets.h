@@ -19,7 +19,7 @@ class Ui;
 class QtControlFactory final : public tolvar::ControlFactory {
 public:
     // Widgets are made as children of parent; message boxes of the edits go through ui.
-    explicit QtControlFactory(QWidget* parent, tolvar::Ui* ui = nullptr) : parent_(parent), ui_(ui) {}
+    QtControlFactory(QWidget* parent, tolvar::Ui& ui) : parent_(parent), ui_(ui) {}
 
     std::unique_ptr<tolvar::ControlWindow> Create(const tolvar::ControlSpec& spec,
                                                   tolvar::ControlEvents& events) override;
@@ -29,7 +29,7 @@ public:
 
 private:
     QPointer<QWidget> parent_;
-    tolvar::Ui* ui_;
+    tolvar::Ui& ui_;
 };
 
 // Tab and Shift+Tab as a page owner carries them out: the focus goes to the next (previous)

@@ -168,7 +168,7 @@ InterviewView::InterviewView(tolvar::CTaxView& view, tolvar::Ui& ui, QWidget* pa
     outer->addWidget(bottom);
 
     // The page's controls are real widgets on the page window; they report to the core view.
-    controls_ = std::make_unique<QtControlFactory>(page_->viewport(), &ui_);
+    controls_ = std::make_unique<QtControlFactory>(page_->viewport(), ui_);
     page_->SetLinkFollowed([this](tolvar::CHTMLWnd&, const std::string& target) { view_.LinkFollowed(target); });
     view_.SetWindow(this);
     view_.SetControlFactory(controls_.get());

@@ -4,7 +4,6 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMessageBox>
 #include <QTimer>
 #include <QToolTip>
 
@@ -47,19 +46,9 @@ char KeyCharacter(tolvar::TaxEditKey key) {
     }
 }
 
-QMessageBox::Icon BoxIcon(tolvar::MsgIcon icon) {
-    switch (icon) {
-        case tolvar::MsgIcon::Information: return QMessageBox::Information;
-        case tolvar::MsgIcon::Warning: return QMessageBox::Warning;
-        case tolvar::MsgIcon::Question: return QMessageBox::Question;
-        case tolvar::MsgIcon::Stop: return QMessageBox::Critical;
-        default: return QMessageBox::NoIcon;
-    }
-}
-
 }  // namespace
 
-TaxLineEdit::TaxLineEdit(QWidget* parent) : QLineEdit(parent), edit_(*this) {
+TaxLineEdit::TaxLineEdit(tolvar::Ui& ui, QWidget* parent) : QLineEdit(parent), edit_(*this), ui_(ui) {
     connect(this, &QLineEdit::textChanged, this, &TaxLineEdit::OnTextChanged);
 
     // A tooltip-like window of its own: it never takes the focus from the edit.
@@ -243,12 +232,7 @@ void TaxLineEdit::ShowMessage(const std::string& text, tolvar::MsgIcon icon) {
         hintTimer_->stop();  // until the next key: the user reads it while fixing the text
         return;
     }
-    if (ui_) {
-        ui_->MessageBox(text, "Tolvar 2003", tolvar::MsgButtons::Ok, icon);
-        return;
-    }
-    QMessageBox box(BoxIcon(icon), QStringLiteral("Tolvar 2003"), FromCore(text), QMessageBox::Ok, this);
-    box.exec();
+    ui_.MessageBox(text, "Tolvar 2003", tolvar::MsgButtons::Ok, icon);
 }
 
 void TaxLineEdit::ReturnFocus() {
@@ -257,13 +241,11 @@ void TaxLineEdit::ReturnFocus() {
 }
 
 void TaxLineEdit::BeginWaitCursor() {
-    if (ui_) ui_->BeginWaitCursor();
-    else QApplication::setOverrideCursor(Qt::WaitCursor);
+    ui_.BeginWaitCursor();
 }
 
 void TaxLineEdit::EndWaitCursor() {
-    if (ui_) ui_->EndWaitCursor();
-    else QApplication::restoreOverrideCursor();
+    ui_.EndWaitCursor();
 }
 
 void TaxLineEdit::SetModified() {

@@ -20,7 +20,8 @@ class TaxLineEdit : public QLineEdit, private tolvar::TaxEditOwner {
     Q_OBJECT
 
 public:
-    explicit TaxLineEdit(QWidget* parent = nullptr);
+    // Its message boxes and wait cursor go through ui, like every other question the program asks.
+    explicit TaxLineEdit(tolvar::Ui& ui, QWidget* parent = nullptr);
     ~TaxLineEdit() override;
 
     tolvar::CTaxEdit& Rules() { return edit_; }
@@ -28,8 +29,6 @@ public:
 
     // The window's side. Without an owner, Tab and the arrows move the focus as usual.
     void SetOwner(tolvar::TaxEditOwner* owner) { owner_ = owner; }
-    // Message boxes of the form window go through ui; without one, straight to QMessageBox.
-    void SetUi(tolvar::Ui* ui) { ui_ = ui; }
     void SetPlace(tolvar::TaxEditPlace place) { edit_.SetPlace(place); }
     // On an interview page what is wrong with a text shows under the field, on the page, and
     // stays until the next key, instead of in a message box.
@@ -77,7 +76,7 @@ private:
 
     tolvar::CTaxEdit edit_;
     tolvar::TaxEditOwner* owner_ = nullptr;
-    tolvar::Ui* ui_ = nullptr;
+    tolvar::Ui& ui_;
     QLabel* hint_ = nullptr;
     QTimer* hintTimer_ = nullptr;
     bool settingText_ = false;

@@ -317,7 +317,8 @@ void FillWorksheets(Calc& calc, CopyRef f, const FederalFigures& figures) {
         const int choice = t.Choice("STATUS");
         const FilingStatus status = choice >= 0 ? static_cast<FilingStatus>(choice + 1) : figures.input.status;
         const Money taxable = t.Amount("TAXABLEINC");
-        const Money tax = t.SetAmount("TAX", taxlaw::federalRegularTax2003(taxable, status)) ? t.Amount("TAX") : 0;
+        t.SetAmount("TAX", taxlaw::federalRegularTax2003(taxable, status));
+        const Money tax = t.Amount("TAX");  // the user's figure when the line is overridden
         t.SetReal("MARGINAL", MarginalRatePercent(taxable, status));
         t.SetReal("AVERAGE", taxable > 0 ? static_cast<double>(tax) * 100.0 / static_cast<double>(taxable) : 0.0);
     }

@@ -85,54 +85,56 @@ bool CopyRef::IsOverridden(std::string_view field, int index) const {
     return f && f->HasFlag(kFieldOverridden);
 }
 
-namespace {
-
 template <typename Write>
-bool WriteField(KitField* field, Write write) {
-    if (!field || !field->CalcMayWrite()) return false;
-    return write(*field);
+void CopyRef::WriteField(std::string_view field, int index, const std::string& what, Write write) {
+    KitField* f = FieldFor(field, index);
+    if (!f || !f->CalcMayWrite() || write(*f)) return;
+    // The field keeps its last value, which no longer follows the return: say so.
+    std::string name = Resolve()->Def().name + "." + std::string(field);
+    if (index != 0) name += "(" + std::to_string(index) + ")";
+    calc_->Problem(name + ": the calculated value " + what + " does not fit the field; it still shows " +
+                   (f->GetKind() == kFieldMoney ? MoneyToText(f->GetAmount()) : "\"" + f->GetText() + "\""));
 }
 
-}  // namespace
-
-bool CopyRef::SetAmount(std::string_view field, Money value, int index) {
-    return WriteField(FieldFor(field, index), [&](KitField& f) { return f.SetAmount(value); });
+void CopyRef::SetAmount(std::string_view field, Money value, int index) {
+    WriteField(field, index, MoneyToText(value), [&](KitField& f) { return f.SetAmount(value); });
 }
 
-bool CopyRef::SetInt(std::string_view field, long long value, int index) {
-    return WriteField(FieldFor(field, index), [&](KitField& f) { return f.SetInt(value); });
+void CopyRef::SetInt(std::string_view field, long long value, int index) {
+    WriteField(field, index, std::to_string(value), [&](KitField& f) { return f.SetInt(value); });
 }
 
-bool CopyRef::SetReal(std::string_view field, double value, int index) {
-    return WriteField(FieldFor(field, index), [&](KitField& f) { return f.SetReal(value); });
+void CopyRef::SetReal(std::string_view field, double value, int index) {
+    WriteField(field, index, DecimalToText(value, 4), [&](KitField& f) { return f.SetReal(value); });
 }
 
-bool CopyRef::SetDate(std::string_view field, TaxDate value, int index) {
-    return WriteField(FieldFor(field, index), [&](KitField& f) { return f.SetDate(value); });
+void CopyRef::SetDate(std::string_view field, TaxDate value, int index) {
+    WriteField(field, index, DateToShortText(value), [&](KitField& f) { return f.SetDate(value); });
 }
 
-bool CopyRef::SetText(std::string_view field, std::string_view value, int index) {
-    return WriteField(FieldFor(field, index), [&](KitField& f) { return f.SetText(std::string(value)); });
+void CopyRef::SetText(std::string_view field, std::string_view value, int index) {
+    WriteField(field, index, "\"" + std::string(value) + "\"",
+               [&](KitField& f) { return f.SetText(std::string(value)); });
 }
 
-bool CopyRef::SetChecked(std::string_view field, bool value, int index) {
-    return WriteField(FieldFor(field, index), [&](KitField& f) {
+void CopyRef::SetChecked(std::string_view field, bool value, int index) {
+    WriteField(field, index, value ? "checked" : "unchecked", [&](KitField& f) {
         if (f.GetKind() != kFieldCheck && f.GetKind() != kFieldOption) return false;
         f.SetChecked(value ? 1 : 0);
         return true;
     });
 }
 
-bool CopyRef::SetChoice(std::string_view field, int choice, int index) {
-    return WriteField(FieldFor(field, index), [&](KitField& f) {
+void CopyRef::SetChoice(std::string_view field, int choice, int index) {
+    WriteField(field, index, "choice " + std::to_string(choice), [&](KitField& f) {
         if (f.GetKind() != kFieldChoice || choice < -1 || choice >= f.GetChoiceCount()) return false;
         f.SelectChoice(choice);
         return true;
     });
 }
 
-bool CopyRef::Clear(std::string_view field, int index) {
-    return WriteField(FieldFor(field, index), [&](KitField& f) {
+void CopyRef::Clear(std::string_view field, int index) {
+    WriteField(field, index, "empty", [&](KitField& f) {
         uint32_t flags = f.GetFlags();
         f.Reset();
         f.ClearFlags(~0u);

@@ -229,6 +229,7 @@ public:
     bool IsFieldInForm(int form, const std::string& fieldName) override;
     std::string GetPriorYearFormName(int form) override;
     void SetHost(ShellHost* host) override { host_ = host; }
+    std::vector<std::string> GetCalcProblems() override { return calcProblems_; }
     bool ImportPriorYearForm(const std::string& formName, const std::vector<uint8_t>& moduleMap,
                              const std::vector<uint8_t>& formMap, const std::vector<uint8_t>& formData) override;
 

@@ -158,7 +158,11 @@ class KitPage final : public PrintPage {
 public:
     KitPage(std::string title, bool draft) : title_(std::move(title)), draft_(draft) {}
     int GetElementCount() const override { return static_cast<int>(elements_.size()); }
-    const PrintElement& GetElement(int index) const override { return elements_.at(static_cast<size_t>(index)); }
+    // Past either end: an empty element, never an exception out of the library.
+    const PrintElement& GetElement(int index) const override {
+        static const PrintElement kNone{};
+        return index >= 0 && static_cast<size_t>(index) < elements_.size() ? elements_[static_cast<size_t>(index)] : kNone;
+    }
     bool IsDraft() const override { return draft_; }
     std::string GetTitle() const override { return title_; }
 

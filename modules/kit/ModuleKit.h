@@ -44,17 +44,19 @@ public:
     bool IsSet(std::string_view field, int index = 0) const;
     bool IsOverridden(std::string_view field, int index = 0) const;
 
-    // Writes answer false when the value was not stored: no such copy or field, a value outside
-    // the field's limits, or a calculated field that the user has overridden (which keeps the
-    // user's value).
-    bool SetAmount(std::string_view field, Money value, int index = 0);
-    bool SetInt(std::string_view field, long long value, int index = 0);
-    bool SetReal(std::string_view field, double value, int index = 0);
-    bool SetDate(std::string_view field, TaxDate value, int index = 0);
-    bool SetText(std::string_view field, std::string_view value, int index = 0);
-    bool SetChecked(std::string_view field, bool value, int index = 0);
-    bool SetChoice(std::string_view field, int choice, int index = 0);
-    bool Clear(std::string_view field, int index = 0);
+    // Writes. A value the field refuses (outside its limits, a choice it does not have, a check
+    // on a field that is not one) is not stored and becomes a problem of the calculation, which
+    // the program shows; so is a field the definitions do not have. A calculated field that the
+    // user has overridden keeps the user's value, and a ref to no copy writes nothing: both are
+    // the ordinary course and no problem.
+    void SetAmount(std::string_view field, Money value, int index = 0);
+    void SetInt(std::string_view field, long long value, int index = 0);
+    void SetReal(std::string_view field, double value, int index = 0);
+    void SetDate(std::string_view field, TaxDate value, int index = 0);
+    void SetText(std::string_view field, std::string_view value, int index = 0);
+    void SetChecked(std::string_view field, bool value, int index = 0);
+    void SetChoice(std::string_view field, int choice, int index = 0);
+    void Clear(std::string_view field, int index = 0);
 
     std::vector<CopyRef> Children(std::string_view childForm) const;
     CopyRef Parent() const;
@@ -65,6 +67,9 @@ private:
     CopyRef(Calc* calc, int form, int copyNumber) : calc_(calc), form_(form), copyNumber_(copyNumber) {}
     KitCopy* Resolve() const;
     KitField* FieldFor(std::string_view field, int index) const;
+    // Runs write on the field unless it is missing or overridden; a refusal is a problem.
+    template <typename Write>
+    void WriteField(std::string_view field, int index, const std::string& what, Write write);
     Calc* calc_ = nullptr;
     int form_ = 0;
     int copyNumber_ = 0;
@@ -107,11 +112,12 @@ public:
     int CopyCount(std::string_view form);
     Money Sum(std::string_view form, std::string_view field, int index = 0);  // over every copy
 
-    CopyRef Ensure(std::string_view form);   // copy 1, made when there is none
-    CopyRef Create(std::string_view form);   // a new copy; none at the form's limit
+    [[nodiscard]] CopyRef Ensure(std::string_view form);   // copy 1, made when there is none
+    [[nodiscard]] CopyRef Create(std::string_view form);   // a new copy; none at the form's limit
     void Delete(CopyRef copy);               // with its related copies
 
-    // Names the calculation used that the definitions do not have ("USF1040.Wagez").
+    // What went wrong in this calculation: names the definitions do not have ("no field
+    // USF1040.Wagez"), values a field refused, a calculation that failed. Each once.
     const std::vector<std::string>& Problems() const { return problems_; }
     void Problem(std::string text);
 

@@ -47,8 +47,8 @@ function(tolvar_add_tax_module)
     LIBRARY_OUTPUT_DIRECTORY ${outDir}
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
-  target_link_libraries(${TM_CALC_LIB} PRIVATE tolvar_modkit tolvar_core tolvar_warnings ${TM_LINK})
-  # Only the two entry points leave the library: the kit and the core stay private to it, so two
+  target_link_libraries(${TM_CALC_LIB} PRIVATE tolvar_modkit tolvar_base tolvar_warnings ${TM_LINK})
+  # Only the two entry points leave the library: the kit and the base stay private to it, so two
   # modules loaded side by side never share or clash over them.
   target_link_options(${TM_CALC_LIB} PRIVATE "LINKER:--exclude-libs,ALL")
   if(NOT TOLVAR_SANITIZE AND NOT TOLVAR_FUZZ)

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/AppPaths.h"
 #include "platform/Settings.h"
 
 namespace tolvar {
@@ -108,18 +109,6 @@ std::string AppSettings::OnlinePage(const std::string& key) const {
     return settings_.GetString(keys::kOnline, key, DefaultOnlinePage(key));
 }
 
-std::string AppSettings::DefaultUserProfilePath() {
-    namespace fs = std::filesystem;
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    fs::path base;
-    // The XDG rule: a relative value is to be ignored.
-    if (xdg && *xdg == '/') {
-        base = xdg;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = fs::path(home && *home ? home : "/tmp") / ".config";
-    }
-    return (base / "Harrow Brook Software" / "Tolvar 2003.conf").string();
-}
+std::string AppSettings::DefaultUserProfilePath() { return (AppPaths::ConfigDir() / "Tolvar 2003.conf").string(); }
 
 }  // namespace tolvar

@@ -34,8 +34,24 @@ bool InterviewHost::ReturnChanged() {
 
 // ---- TaxViewHost
 
-void InterviewHost::RunFrameCommand(int id) {
-    commands_.Execute(id);
+// The frame command behind each request the view makes.
+int InterviewHost::FrameCommandFor(FrameRequest request) {
+    switch (request) {
+        case FrameRequest::NewReturn: return cmd::kFileNew;
+        case FrameRequest::OpenReturn: return cmd::kFileOpen;
+        case FrameRequest::SaveReturn: return cmd::kFileSave;
+        case FrameRequest::Backup: return cmd::kFileBackup;
+        case FrameRequest::Exit: return cmd::kAppExit;
+        case FrameRequest::OnlineUpdates: return cmd::kOnlineUpdates;
+        case FrameRequest::InstallState: return cmd::kStateInstall;
+        case FrameRequest::FormInstructions: return cmd::kHelpFormInstructions;
+        case FrameRequest::ExpertHelp: return cmd::kHelpExpert;
+    }
+    return 0;
+}
+
+void InterviewHost::RunFrameCommand(FrameRequest request) {
+    commands_.Execute(FrameCommandFor(request));
     ReturnChanged();
 }
 
@@ -217,7 +233,7 @@ bool InterviewHost::BrokeragePageSelection(const std::vector<std::string>& pairs
 
 void InterviewHost::OpenWebAddress(const std::string& url) { OpenWebPage(url); }
 
-void InterviewHost::StartUpdate(const std::string&) { RunFrameCommand(cmd::kOnlineUpdates); }
+void InterviewHost::StartUpdate(const std::string&) { RunFrameCommand(FrameRequest::OnlineUpdates); }
 
 FormMgr* InterviewHost::ModuleForCode(const std::string& code) {
     TaxModule* module = modules_.FindModule(code);
@@ -250,8 +266,8 @@ bool InterviewHost::QueryClose(bool userClose) { return view_ == nullptr || view
 
 // ---- HistoryStore
 
-std::vector<const ScriptQuestion*> InterviewHost::HistoryQuestions() const {
-    return view_ ? view_->History().HistoryQuestions() : std::vector<const ScriptQuestion*>{};
+std::vector<SavedQuestion> InterviewHost::HistoryQuestions() const {
+    return view_ ? view_->History().HistoryQuestions() : std::vector<SavedQuestion>{};
 }
 
 std::vector<NavigationEntry> InterviewHost::NavigationList() const {
@@ -263,7 +279,7 @@ void InterviewHost::ClearHistory() {
     if (view_) view_->History().ClearHistory();
 }
 
-void InterviewHost::RestoreQuestions(std::vector<ScriptQuestion> questions) {
+void InterviewHost::RestoreQuestions(std::vector<SavedQuestion> questions) {
     if (view_) view_->History().RestoreQuestions(std::move(questions));
 }
 

@@ -63,7 +63,7 @@ public:
     bool ReturnChanged();
 
     // TaxViewHost
-    void RunFrameCommand(int id) override;
+    void RunFrameCommand(FrameRequest request) override;
     bool SaveReturn() override;
     void SetModified() override;
     void ShowFormsExplorer() override;
@@ -91,13 +91,15 @@ public:
     bool QueryClose(bool userClose) override;
 
     // HistoryStore, forwarded to the view's navigator.
-    std::vector<const ScriptQuestion*> HistoryQuestions() const override;
+    std::vector<SavedQuestion> HistoryQuestions() const override;
     std::vector<NavigationEntry> NavigationList() const override;
     void ClearHistory() override;
-    void RestoreQuestions(std::vector<ScriptQuestion> questions) override;
+    void RestoreQuestions(std::vector<SavedQuestion> questions) override;
     void RestoreNavigationList(std::vector<NavigationEntry> entries) override;
 
 private:
+    static int FrameCommandFor(FrameRequest request);
+
     // LinkHost
     void OpenWebAddress(const std::string& url) override;
     void StartUpdate(const std::string& target) override;

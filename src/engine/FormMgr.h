@@ -30,7 +30,7 @@
 
 namespace tolvar {
 
-constexpr int kFormMgrInterfaceVersion = 1;
+constexpr int kFormMgrInterfaceVersion = 2;
 
 // Field kinds as the module reports them.
 enum FieldKind : int {
@@ -109,18 +109,20 @@ public:
     // Hands the stored value to the module: it recalculates what depends on it.
     virtual void Commit() = 0;
 
+    // The writes answer false when the field refused the value (outside its limits, not of its
+    // kind); the field then keeps what it had, which the caller must not pass over in silence.
     virtual Money GetAmount() const = 0;
-    virtual bool SetAmount(Money cents) = 0;
+    [[nodiscard]] virtual bool SetAmount(Money cents) = 0;
     virtual long long GetInt() const = 0;
-    virtual bool SetInt(long long value) = 0;
+    [[nodiscard]] virtual bool SetInt(long long value) = 0;
     virtual TaxDate GetDate() const = 0;
-    virtual bool SetDate(TaxDate date) = 0;
-    virtual bool SetDateText(const std::string& text) = 0;
+    [[nodiscard]] virtual bool SetDate(TaxDate date) = 0;
+    [[nodiscard]] virtual bool SetDateText(const std::string& text) = 0;
     virtual double GetDouble() const = 0;
-    virtual bool SetReal(double value) = 0;
+    [[nodiscard]] virtual bool SetReal(double value) = 0;
     // The value as text: amounts as money text, dates in short form, choices as their text.
     virtual std::string GetText() const = 0;
-    virtual bool SetText(const std::string& text) = 0;
+    [[nodiscard]] virtual bool SetText(const std::string& text) = 0;
 
     virtual Money GetMinAmount() const = 0;
     virtual Money GetMaxAmount() const = 0;
@@ -152,7 +154,7 @@ public:
     virtual bool HasData() const = 0;
     virtual uint32_t GetDataSize() const = 0;
     virtual void WriteData(uint8_t* buffer) const = 0;  // GetDataSize bytes
-    virtual bool LoadData(const uint8_t* data, uint32_t size) = 0;
+    [[nodiscard]] virtual bool LoadData(const uint8_t* data, uint32_t size) = 0;
 
     virtual Field* GetField(int fieldNumber) = 0;  // null when there is no such field
 
@@ -260,6 +262,10 @@ public:
     /* 67 */ virtual bool ImportPriorYearForm(const std::string& formName, const std::vector<uint8_t>& moduleMap,
                                               const std::vector<uint8_t>& formMap,
                                               const std::vector<uint8_t>& formData) = 0;
+    // What went wrong in the last RecalculateAll, one sentence each: a value a field refused, a
+    // calculation that failed. Empty when it went through. The program shows them to the user;
+    // a module that cannot tell has nothing to report.
+    /* 68 */ virtual std::vector<std::string> GetCalcProblems() { return {}; }
 
 protected:
     ~FormMgr() = default;  // only Release destroys a manager

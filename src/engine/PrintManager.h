@@ -55,6 +55,7 @@ struct PrintElement {
 class PrintPage {
 public:
     virtual int GetElementCount() const = 0;
+    // An index outside 0 .. GetElementCount() - 1 gives an empty element.
     virtual const PrintElement& GetElement(int index) const = 0;
     virtual bool IsDraft() const = 0;  // drawn under the "DO NOT FILE" watermark
     virtual std::string GetTitle() const = 0;

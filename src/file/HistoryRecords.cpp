@@ -20,7 +20,7 @@ struct NavigationFields {
     FormPosition formPos;
 };
 
-NavigationFields FieldsOf(const ScriptQuestion& q) {
+NavigationFields FieldsOf(const SavedQuestion& q) {
     return {static_cast<int32_t>(q.treeNode), q.done, q.keep, q.stop, q.replaced, q.compiled, q.formPos};
 }
 
@@ -135,51 +135,44 @@ private:
     size_t at_ = 0;
 };
 
-bool IsAuditOrGlue(const ScriptQuestion& q) {
+bool IsAuditOrGlue(const SavedQuestion& q) {
     return q.script.compare(0, 3, "AD_") == 0 || q.name.find("AUDIT-GLUE") != std::string::npos;
 }
 
 }  // namespace
-
-std::vector<const ScriptQuestion*> MemHistoryStore::HistoryQuestions() const {
-    std::vector<const ScriptQuestion*> out;
-    out.reserve(questions_.size());
-    for (const ScriptQuestion& q : questions_) out.push_back(&q);
-    return out;
-}
 
 void MemHistoryStore::ClearHistory() {
     questions_.clear();
     entries_.clear();
 }
 
-std::vector<const ScriptQuestion*> QuestionsToKeep(const std::vector<const ScriptQuestion*>& history, int maxHistory) {
-    std::vector<const ScriptQuestion*> kept;
-    for (const ScriptQuestion* q : history)
-        if (q && !IsAuditOrGlue(*q)) kept.push_back(q);
+std::vector<SavedQuestion> QuestionsToKeep(std::vector<SavedQuestion> history, int maxHistory) {
+    std::vector<SavedQuestion> kept;
+    for (SavedQuestion& q : history)
+        if (!IsAuditOrGlue(q)) kept.push_back(std::move(q));
     const size_t limit = static_cast<size_t>(maxHistory < 1 ? 1 : maxHistory);
     if (kept.size() > limit) kept.erase(kept.begin() + 1, kept.end() - static_cast<std::ptrdiff_t>(limit - 1));
     return kept;
 }
 
-std::vector<uint8_t> EncodeQuestionHistory(const std::vector<const ScriptQuestion*>& questions) {
+std::vector<uint8_t> EncodeQuestionHistory(const std::vector<SavedQuestion>& questions) {
     if (questions.empty()) return {};
     Writer w;
-    for (const ScriptQuestion* q : questions) {
+    for (const SavedQuestion& q : questions) {
         for (char c : std::string_view(kQuestionTag, sizeof kQuestionTag)) w.U8(static_cast<uint8_t>(c));
-        w.Navigation(FieldsOf(*q));
-        for (const std::string* text : {&q->parent, &q->script, &q->name, &q->advisorScript, &q->form}) w.Text(*text);
-        w.List(q->setFields);
-        w.List(q->nextQuestions);
-        w.List(q->conditions);
+        w.Navigation(FieldsOf(q));
+        for (const std::string* text : {&q.parent, &q.script, &q.name, &q.advisorScript, &q.form}) w.Text(*text);
+        w.List(q.setFields);
+        w.List(q.nextQuestions);
+        w.List(q.conditions);
     }
     w.U8(0);
     return w.Take();
 }
 
-std::optional<std::vector<ScriptQuestion>> DecodeQuestionHistory(const std::vector<uint8_t>& bytes) {
+std::optional<std::vector<SavedQuestion>> DecodeQuestionHistory(const std::vector<uint8_t>& bytes) {
     Reader r(bytes);
-    std::vector<ScriptQuestion> questions;
+    std::vector<SavedQuestion> questions;
     for (;;) {
         uint8_t first = 0;
         if (!r.Peek(first)) return std::nullopt;  // the closing zero byte is missing
@@ -191,7 +184,7 @@ std::optional<std::vector<ScriptQuestion>> DecodeQuestionHistory(const std::vect
         for (uint8_t& b : tag)
             if (!r.U8(b)) return std::nullopt;
         if (std::memcmp(tag, kQuestionTag, sizeof kQuestionTag) != 0) return std::nullopt;
-        ScriptQuestion q;
+        SavedQuestion q;
         NavigationFields f;
         if (!r.Navigation(f)) return std::nullopt;
         q.treeNode = f.treeNode;

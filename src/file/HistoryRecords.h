@@ -44,9 +44,30 @@
 #include <vector>
 
 #include "engine/FormMgr.h"
-#include "interview/ScriptQuestion.h"
 
 namespace tolvar {
+
+// One question of the interview history as a return keeps it: which question it was and the
+// navigator's state at it. The navigator turns its own questions into these and back.
+struct SavedQuestion {
+    std::string script{};
+    std::string name{};
+    std::string parent = "None";
+    std::string advisorScript{};
+    std::string form{};
+    std::vector<std::string> setFields{};
+    std::vector<std::string> nextQuestions{};
+    std::vector<std::string> conditions{};
+    bool compiled = false;
+    bool done = true;
+    bool keep = false;
+    bool stop = false;
+    bool replaced = false;
+    FormPosition formPos{};
+    int32_t treeNode = -1;
+
+    bool operator==(const SavedQuestion&) const = default;
+};
 
 // One entry of the navigation list: a page the user has seen, shown as a line of the history
 // list. The fields a kind does not use stay at their defaults.
@@ -80,41 +101,41 @@ struct NavigationEntry {
 class HistoryStore {
 public:
     virtual ~HistoryStore() = default;
-    // The questions of the history, oldest first. They stay owned by the store.
-    virtual std::vector<const ScriptQuestion*> HistoryQuestions() const = 0;
+    // The questions of the history, oldest first.
+    virtual std::vector<SavedQuestion> HistoryQuestions() const = 0;
     virtual std::vector<NavigationEntry> NavigationList() const = 0;
     // Empties both lists (a new or another return).
     virtual void ClearHistory() = 0;
     // Replaces the lists with those read from a return.
-    virtual void RestoreQuestions(std::vector<ScriptQuestion> questions) = 0;
+    virtual void RestoreQuestions(std::vector<SavedQuestion> questions) = 0;
     virtual void RestoreNavigationList(std::vector<NavigationEntry> entries) = 0;
 };
 
 // A history that is only kept: for tools, tests, and the program until the navigator owns it.
 class MemHistoryStore : public HistoryStore {
 public:
-    std::vector<const ScriptQuestion*> HistoryQuestions() const override;
+    std::vector<SavedQuestion> HistoryQuestions() const override { return questions_; }
     std::vector<NavigationEntry> NavigationList() const override { return entries_; }
     void ClearHistory() override;
-    void RestoreQuestions(std::vector<ScriptQuestion> questions) override { questions_ = std::move(questions); }
+    void RestoreQuestions(std::vector<SavedQuestion> questions) override { questions_ = std::move(questions); }
     void RestoreNavigationList(std::vector<NavigationEntry> entries) override { entries_ = std::move(entries); }
 
-    std::vector<ScriptQuestion>& Questions() { return questions_; }
+    std::vector<SavedQuestion>& Questions() { return questions_; }
     std::vector<NavigationEntry>& Entries() { return entries_; }
 
 private:
-    std::vector<ScriptQuestion> questions_;
+    std::vector<SavedQuestion> questions_;
     std::vector<NavigationEntry> entries_;
 };
 
 // The questions a saved history keeps: audit questions ("AD_" scripts) and glue questions
 // (names holding "AUDIT-GLUE") are left out; of the rest, the first and the most recent
 // maxHistory - 1.
-std::vector<const ScriptQuestion*> QuestionsToKeep(const std::vector<const ScriptQuestion*>& history, int maxHistory);
+std::vector<SavedQuestion> QuestionsToKeep(std::vector<SavedQuestion> history, int maxHistory);
 
 // "AppF03PtrArray" for the questions as given; empty when there are none.
-std::vector<uint8_t> EncodeQuestionHistory(const std::vector<const ScriptQuestion*>& questions);
-std::optional<std::vector<ScriptQuestion>> DecodeQuestionHistory(const std::vector<uint8_t>& bytes);
+std::vector<uint8_t> EncodeQuestionHistory(const std::vector<SavedQuestion>& questions);
+std::optional<std::vector<SavedQuestion>> DecodeQuestionHistory(const std::vector<uint8_t>& bytes);
 
 // "AppFinal03History"; entries of a kind without a layout are left out. Empty when no entry
 // is written.

@@ -107,6 +107,29 @@ std::vector<TaxModule*> ModuleSet::GetActiveModules() const {
     return active;
 }
 
+std::vector<std::string> ModuleSet::CalculationProblems() const {
+    std::vector<std::string> problems;
+    for (TaxModule* module : GetActiveModules()) {
+        FormMgr* formMgr = module->GetFormMgr();
+        if (!formMgr) continue;
+        for (const std::string& problem : formMgr->GetCalcProblems()) problems.push_back(module->GetName() + ": " + problem);
+    }
+    return problems;
+}
+
+std::optional<std::string> ModuleSet::TakeNewCalculationProblems() {
+    std::vector<std::string> problems = CalculationProblems();
+    bool anyNew = false;
+    for (const std::string& problem : problems)
+        if (std::find(toldProblems_.begin(), toldProblems_.end(), problem) == toldProblems_.end()) anyNew = true;
+    toldProblems_ = problems;
+    if (!anyNew) return std::nullopt;
+    std::string text = "The return could not be calculated completely:\n";
+    for (const std::string& problem : problems) text += "\n" + problem;
+    text += "\n\nFigures that depend on these lines are not up to date. Check the amounts entered for them.";
+    return text;
+}
+
 uint32_t ModuleSet::GetDetailRecordSize(const std::string& key) {
     if (!returnFile_ || !IsDetailKey(key)) return 0;
     return returnFile_->GetRecordSize(key);

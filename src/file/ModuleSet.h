@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,13 @@ public:
     bool SetModuleActive(std::string_view code, bool on);
     // The federal module and the states switched on, in load order.
     std::vector<TaxModule*> GetActiveModules() const;
+
+    // What went wrong in the active modules' last recalculation, "<module>: <problem>" each.
+    std::vector<std::string> CalculationProblems() const;
+    // The message that tells the user of calculation problems not told yet; nothing when every
+    // problem there is has been told already. A problem that went away and came back is told
+    // again.
+    std::optional<std::string> TakeNewCalculationProblems();
 
     // The open return, whose line item detail records the modules read; may be null.
     void SetReturnFile(CMemDataFile* file) { returnFile_ = file; }
@@ -92,6 +100,7 @@ private:
     CMemDataFile* returnFile_ = nullptr;
     ReturnEnvironment returnEnvironment_;
     void* mainWindow_ = nullptr;
+    std::vector<std::string> toldProblems_;
 };
 
 }  // namespace tolvar

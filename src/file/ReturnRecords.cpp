@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "file/DataFile.h"
+#include "platform/AppPaths.h"
 #include "platform/Text.h"
 
 namespace tolvar {
@@ -96,17 +97,6 @@ std::string ReadProfileString(const std::string& path, std::string_view section,
     return defaultValue;
 }
 
-std::string DefaultProductProfilePath() {
-    namespace fs = std::filesystem;
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    fs::path base;
-    if (xdg && *xdg == '/') {
-        base = xdg;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = fs::path(home && *home ? home : "/tmp") / ".config";
-    }
-    return (base / "Harrow Brook Software" / "Tolvar03.ini").string();
-}
+std::string DefaultProductProfilePath() { return (AppPaths::ConfigDir() / "Tolvar03.ini").string(); }
 
 }  // namespace tolvar

@@ -1,6 +1,5 @@
 #include "file/TaxDoc.h"
 
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include "file/DataFileCheck.h"
 #include "file/HistoryRecords.h"
 #include "file/ReturnRecords.h"
+#include "platform/FileStatus.h"
 #include "platform/PosixFile.h"
 #include "platform/Settings.h"
 #include "platform/Text.h"
@@ -46,12 +46,7 @@ void Wipe(std::string& secret) {
 
 // A file without write permission for its owner is what the read-only attribute is here. A
 // missing file is left to the open to report.
-bool MakeWritable(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return true;
-    if (st.st_mode & S_IWUSR) return true;
-    return ::chmod(path.c_str(), (st.st_mode & 07777) | S_IWUSR) == 0;
-}
+bool MakeWritable(const std::string& path) { return MakeFileWritable(path); }
 
 }  // namespace
 

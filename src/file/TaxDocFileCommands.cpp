@@ -2,7 +2,6 @@
 // recovery of a damaged return from the backup copy beside it, deleting a return file, and
 // importing last year's return.
 
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
@@ -16,6 +15,7 @@
 #include "file/ReturnRecords.h"
 #include "file/TaxDoc.h"
 #include "platform/DebugTrace.h"
+#include "platform/FileStatus.h"
 #include "platform/PosixFile.h"
 #include "platform/Settings.h"
 #include "platform/Text.h"
@@ -69,10 +69,7 @@ bool CopyFileBlocks(const std::string& from, const std::string& to) {
     return false;
 }
 
-bool IsReadOnly(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && !(st.st_mode & S_IWUSR);
-}
+bool IsReadOnly(const std::string& path) { return IsReadOnlyFile(path); }
 
 }  // namespace
 

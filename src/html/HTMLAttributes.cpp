@@ -121,6 +121,24 @@ HtmlColor AttrColor(const CHTMLAttributeList& attrs, HtmlAttr code, HtmlColor fa
     return c == kNoColor ? fallback : c;
 }
 
+int32_t ClampAttributeNumber(HtmlAttr code, int32_t number) {
+    switch (code) {
+        case HtmlAttr::WIDTH:
+        case HtmlAttr::HEIGHT:
+        case HtmlAttr::BORDER:
+        case HtmlAttr::CELLPADDING:
+        case HtmlAttr::CELLSPACING:
+        case HtmlAttr::HSPACE:
+        case HtmlAttr::SIZE:
+        case HtmlAttr::COLS:
+        case HtmlAttr::ROWS:
+        case HtmlAttr::MAXLENGTH:
+        case HtmlAttr::MARGINWIDTH:
+        case HtmlAttr::MARGINHEIGHT: return std::clamp(number, -kMaxHtmlLength, kMaxHtmlLength);
+        default: return number;
+    }
+}
+
 HtmlLength AttrLength(const CHTMLAttributeList& attrs, HtmlAttr code) {
     const CHTMLAttribute* a = attrs.Find(code);
     if (!a) return {};

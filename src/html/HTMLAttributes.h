@@ -27,6 +27,15 @@ constexpr int kHtmlAttrCount = static_cast<int>(HtmlAttr::Unknown);
 HtmlAttr LookupHtmlAttr(std::string_view upperName);
 const char* HtmlAttrName(HtmlAttr attr);  // "HREF", ...; "?" for Unknown
 
+// The largest length in pixels a page may give, either sign. No window or sheet is near it, and
+// the sums layout makes of a page's lengths stay well inside int.
+inline constexpr int32_t kMaxHtmlLength = 100000;
+
+// The number of an attribute as the tokenizer keeps it: lengths and sizes (WIDTH, HEIGHT,
+// BORDER, the spacings, SIZE, COLS, ROWS, MAXLENGTH, the margins) clamped to kMaxHtmlLength
+// either way, so one hostile attribute cannot overflow the layout; other numbers as read.
+int32_t ClampAttributeNumber(HtmlAttr code, int32_t number);
+
 struct CHTMLAttribute {
     HtmlAttr code = HtmlAttr::Unknown;
     int32_t number = 0;  // the value read as a decimal number

@@ -367,6 +367,7 @@ void CHTMLTokenizer::ReadAttributes(bool keep) {
             GetChar();
             SkipSpaceAndBreaks();
             ReadAttributeValue(attr);
+            attr->number = ClampAttributeNumber(attr->code, attr->number);
         } else if (attr->code == HtmlAttr::BORDER) {
             attr->number = 1;
         }

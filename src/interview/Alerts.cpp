@@ -98,8 +98,7 @@ void AppendQuestion(std::string& out, long number, bool estimate, bool efileModu
 
 bool SetNamedInt(FormMgr* formMgr, const std::string& name, long long value) {
     Field* field = formMgr ? formMgr->GetNamedField(name) : nullptr;
-    if (field == nullptr) return false;
-    field->SetInt(value);
+    if (field == nullptr || !field->SetInt(value)) return false;
     field->SetFlags(kFieldChangedByUser);
     field->Commit();
     return true;

@@ -8,12 +8,7 @@ namespace tolvar {
 
 namespace {
 
-struct ChildRule {
-    std::string_view child;
-    std::initializer_list<std::string_view> parents;
-};
-
-const ChildRule kChildRules[] = {
+const ChildFormRule kChildRules[] = {
     {"USF4562", {"USDPARTK1", "USSCHCSTEMP", "USDSCORPK1", "USSCHA", "USSCHEP1", "USSCHC", "USF2106", "USF4835", "USSCHF"}},
     {"USF6198", {"USDPARTK1", "USSCHCSTEMP", "USDSCORPK1", "USSCHEP1", "USSCHC", "USF4835", "USSCHF"}},
     {"USWCOVERDELL", {"USD1099Q"}},
@@ -37,19 +32,21 @@ const ChildRule kChildRules[] = {
     {"USW4562P2", {"USF4562"}},
 };
 
-const ChildRule* FindRule(std::string_view childForm) {
-    for (const ChildRule& rule : kChildRules)
+const ChildFormRule* FindRule(std::string_view childForm) {
+    for (const ChildFormRule& rule : kChildRules)
         if (EqualsNoCase1252(rule.child, childForm)) return &rule;
     return nullptr;
 }
 
 }  // namespace
 
+std::span<const ChildFormRule> InterviewChildForms() { return kChildRules; }
+
 bool IsInterviewChildForm(std::string_view childForm) { return FindRule(childForm) != nullptr; }
 
 bool IsAllowedChild(std::string_view childForm, std::string_view parentForm) {
     if (EqualsNoCase1252(childForm, parentForm)) return false;
-    const ChildRule* rule = FindRule(childForm);
+    const ChildFormRule* rule = FindRule(childForm);
     if (rule == nullptr) return false;
     for (std::string_view parent : rule->parents)
         if (EqualsNoCase1252(parent, parentForm)) return true;

@@ -414,8 +414,8 @@ bool Condition::KeywordValue(std::string_view term) {
             return activeStates() >= 2;
         case kHaveEfStateAttached: {
             bool attached = activeStates() >= 1;
-            if (Field* named = federal ? federal->GetNamedField("HaveEFStatesAttached") : nullptr) {
-                named->SetInt(attached ? 1 : 0);
+            Field* named = federal ? federal->GetNamedField("HaveEFStatesAttached") : nullptr;
+            if (named && named->SetInt(attached ? 1 : 0)) {
                 named->SetFlags(kFieldChangedByUser);
                 named->Commit();
             }

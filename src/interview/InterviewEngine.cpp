@@ -120,10 +120,15 @@ void InterviewEngine::ClearHistory() {
     navigation_.Clear();
 }
 
-std::vector<const ScriptQuestion*> InterviewEngine::HistoryQuestions() const {
-    std::vector<const ScriptQuestion*> questions;
+// The return keeps of a question where it came from and the navigator's state at it; the page
+// itself comes from its script again when the return is reopened.
+std::vector<SavedQuestion> InterviewEngine::HistoryQuestions() const {
+    std::vector<SavedQuestion> questions;
     questions.reserve(history_.size());
-    for (const auto& q : history_) questions.push_back(q.get());
+    for (const auto& q : history_)
+        questions.push_back(SavedQuestion{q->script, q->name, q->parent, q->advisorScript, q->form, q->setFields,
+                                          q->nextQuestions, q->conditions, q->compiled, q->done, q->keep, q->stop,
+                                          q->replaced, q->formPos, static_cast<int32_t>(q->treeNode)});
     return questions;
 }
 
@@ -131,10 +136,28 @@ void InterviewEngine::RestoreNavigationList(std::vector<NavigationEntry> entries
     navigation_.Restore(std::move(entries));
 }
 
-void InterviewEngine::RestoreQuestions(std::vector<ScriptQuestion> questions) {
+void InterviewEngine::RestoreQuestions(std::vector<SavedQuestion> questions) {
     history_.clear();
     detachedCurrent_.reset();
-    for (ScriptQuestion& q : questions) history_.push_back(std::make_unique<ScriptQuestion>(std::move(q)));
+    for (SavedQuestion& saved : questions) {
+        auto q = std::make_unique<ScriptQuestion>();
+        q->script = std::move(saved.script);
+        q->name = std::move(saved.name);
+        q->parent = std::move(saved.parent);
+        q->advisorScript = std::move(saved.advisorScript);
+        q->form = std::move(saved.form);
+        q->setFields = std::move(saved.setFields);
+        q->nextQuestions = std::move(saved.nextQuestions);
+        q->conditions = std::move(saved.conditions);
+        q->compiled = saved.compiled;
+        q->done = saved.done;
+        q->keep = saved.keep;
+        q->stop = saved.stop;
+        q->replaced = saved.replaced;
+        q->formPos = saved.formPos;
+        q->treeNode = saved.treeNode;
+        history_.push_back(std::move(q));
+    }
     current_ = history_.empty() ? nullptr : history_.back().get();
     interviewScript_ = current_ == nullptr || IsInterviewScript(current_->script);
     if (current_) formPos_ = current_->formPos;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "file/HistoryRecords.h"
+#include "interview/ScriptQuestion.h"
 
 namespace tolvar {
 

@@ -5,7 +5,6 @@
 #include <array>
 #include <string_view>
 
-#include "app/Commands.h"
 #include "file/TaxModule.h"
 #include "file/ModuleSet.h"
 #include "forms/FormLifecycle.h"
@@ -22,15 +21,6 @@
 namespace tolvar {
 
 namespace {
-
-// Main frame commands the pages post.
-constexpr int kFrameSave = cmd::kFileSave;
-constexpr int kFrameBackup = cmd::kFileBackup;
-constexpr int kFrameExit = cmd::kAppExit;
-constexpr int kFrameNew = cmd::kFileNew;
-constexpr int kFrameOpen = cmd::kFileOpen;
-constexpr int kFrameUpdates = cmd::kOnlineUpdates;
-constexpr int kFrameInstallState = cmd::kStateInstall;
 
 // The brokerage service's own page, when the settings name none.
 constexpr const char* kLotLedgerHome = "https://www.lotledger.example/";
@@ -114,14 +104,14 @@ void CTaxView::RunPageCommand(const std::string& name, const std::string& script
                 {"IDC_VIEWPARTNERDETAILS", [](CTaxView& v, const std::string&) { v.host_.ShowReport(6); }},
                 {"IDC_VIEWLOANCALC", [](CTaxView& v, const std::string&) { v.host_.ShowLoanCalculator(); }},
                 {"IDC_VIEWSAVINGSCALC", [](CTaxView& v, const std::string&) { v.host_.ShowSavingsCalculator(); }},
-                {"IDC_UPDATES", [](CTaxView& v, const std::string&) { v.host_.RunFrameCommand(kFrameUpdates); }},
+                {"IDC_UPDATES", [](CTaxView& v, const std::string&) { v.host_.RunFrameCommand(FrameRequest::OnlineUpdates); }},
                 {"IDC_SAVERETURN", [](CTaxView& v, const std::string&) {
-                     v.host_.RunFrameCommand(kFrameSave);
+                     v.host_.RunFrameCommand(FrameRequest::SaveReturn);
                      v.Continue();
                  }},
                 {"IDC_STEP6", [](CTaxView& v, const std::string&) { v.RunStep(6); }},
                 {"ID_BACK", [](CTaxView& v, const std::string&) { v.Back(); }},
-                {"IDC_BACKUP", [](CTaxView& v, const std::string&) { v.host_.RunFrameCommand(kFrameBackup); }},
+                {"IDC_BACKUP", [](CTaxView& v, const std::string&) { v.host_.RunFrameCommand(FrameRequest::Backup); }},
                 {"IDC_CAEF", [](CTaxView& v, const std::string&) {
                      v.SetFederalInt("StandAloneCA", 1);
                      v.Continue();
@@ -190,7 +180,7 @@ void CTaxView::RunPageCommand(const std::string& name, const std::string& script
                      v.host_.OpenWebPage(v.settings_.GetString("Online", "LotLedger", kLotLedgerHome));
                  }},
                 {"IDC_INSTALLSTATE", [](CTaxView& v, const std::string&) {
-                     v.host_.RunFrameCommand(kFrameInstallState);
+                     v.host_.RunFrameCommand(FrameRequest::InstallState);
                  }},
                 {"RunScript", [](CTaxView& v, const std::string& s) { v.JumpToQuestion(s); }},
                 {"NewForm", [](CTaxView& v, const std::string& s) { v.JumpToQuestion(s); }},
@@ -202,9 +192,9 @@ void CTaxView::RunPageCommand(const std::string& name, const std::string& script
                 {"ID_HOMEPAGE", [](CTaxView& v, const std::string&) {
                      v.StartScript(std::string(InterviewEngine::kHomeScript) + "_" + InterviewEngine::kHomeQuestion);
                  }},
-                {"IDC_EXIT", [](CTaxView& v, const std::string&) { v.host_.RunFrameCommand(kFrameExit); }},
-                {"IDC_NEW", [](CTaxView& v, const std::string&) { v.host_.RunFrameCommand(kFrameNew); }},
-                {"IDC_OPEN", [](CTaxView& v, const std::string&) { v.host_.RunFrameCommand(kFrameOpen); }},
+                {"IDC_EXIT", [](CTaxView& v, const std::string&) { v.host_.RunFrameCommand(FrameRequest::Exit); }},
+                {"IDC_NEW", [](CTaxView& v, const std::string&) { v.host_.RunFrameCommand(FrameRequest::NewReturn); }},
+                {"IDC_OPEN", [](CTaxView& v, const std::string&) { v.host_.RunFrameCommand(FrameRequest::OpenReturn); }},
                 {"IDC_PRINTRETURN", [](CTaxView& v, const std::string&) {
                      v.host_.PrintReturn(v.CurrentModuleNumber(), false, true);
                  }},
@@ -383,7 +373,10 @@ void CTaxView::SetNamedText(const std::string& name, const std::string& text) {
         DebugTrace("interview view: no named value " + name);
         return;
     }
-    field->SetText(text);
+    if (!field->SetText(text)) {
+        DebugTrace("interview view: named value " + name + " refused \"" + text + "\"");
+        return;
+    }
     field->SetFlags(kFieldChangedByUser);
     field->Commit();
     host_.SetModified();

@@ -1,7 +1,6 @@
 #include "interview/ScriptLoader.h"
 
 #include <fstream>
-#include <sys/stat.h>
 #include <vector>
 
 #include "file/DataFile.h"
@@ -57,16 +56,14 @@ std::unique_ptr<ScriptQuestion> ScriptLoader::LoadQuestion(const std::string& sc
 
 const ScriptLoader::TextScript* ScriptLoader::ReadTextScript(const fs::path& file) const {
     const std::string key = file.string();
-    struct stat info {};
-    if (::stat(key.c_str(), &info) != 0) {
+    const std::optional<FileStamp> looked = StampOfFile(key);
+    if (!looked) {
         // A file that cannot be looked at is not trusted to be the one read before.
         textScripts_.erase(key);
         return nullptr;
     }
     // A file replaced (a new inode) or written to (size, time) since is read again.
-    const FileStamp stamp{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
-                          static_cast<std::uint64_t>(info.st_size), static_cast<std::int64_t>(info.st_mtim.tv_sec),
-                          static_cast<std::int64_t>(info.st_mtim.tv_nsec)};
+    const FileStamp stamp = *looked;
     auto cached = textScripts_.find(key);
     if (cached != textScripts_.end() && cached->second.stamp == stamp) return &cached->second;
     std::ifstream in(file, std::ios::binary);

@@ -17,6 +17,7 @@
 
 #include "interview/ScriptQuestion.h"
 #include "platform/AppPaths.h"
+#include "platform/FileStatus.h"
 
 namespace tolvar {
 
@@ -70,11 +71,6 @@ private:
     // A text script read once and kept while its file stays the same size and age: a walk
     // looks up every page's question, and reading the whole file for each of them would make
     // a long interview slow. A file that changes is read again at its next lookup.
-    struct FileStamp {
-        std::uint64_t device = 0, inode = 0, size = 0;
-        std::int64_t seconds = 0, nanoseconds = 0;
-        bool operator==(const FileStamp&) const = default;
-    };
     struct TextScript {
         FileStamp stamp;
         std::vector<ScriptQuestion> questions;

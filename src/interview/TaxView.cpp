@@ -167,6 +167,9 @@ const TaxViewButton* CTaxView::Button(int id) const {
 
 void CTaxView::Changed() {
     if (window_) window_->ViewChanged();
+    // A value the calculation could not take is told once, when the edit is done with.
+    if (std::optional<std::string> problems = modules_.TakeNewCalculationProblems())
+        Post([this, text = std::move(*problems)] { ui_.MessageBox(text, kCaption, MsgButtons::Ok, MsgIcon::Warning); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -250,8 +253,8 @@ bool CTaxView::OnCommand(int id) {
     switch (id) {
         case kContinueId: Continue(); return true;
         case kBackId: Back(); return true;
-        case kInstructionsId: host_.RunFrameCommand(kFrameInstructions); return true;
-        case kExpertHelpId: host_.RunFrameCommand(kFrameExpertHelp); return true;
+        case kInstructionsId: host_.RunFrameCommand(FrameRequest::FormInstructions); return true;
+        case kExpertHelpId: host_.RunFrameCommand(FrameRequest::ExpertHelp); return true;
         case kDetailsId: LineItemDetails(); return true;
         case kClearEFAlertedId:
             SetFederalInt("EFAlerted", 0);
@@ -697,8 +700,12 @@ void CTaxView::LineItemDetails() {
     }
     const std::optional<LineItemDetailsResult> result = host_.EditLineItemDetails(*mgr, *copy, *field);
     if (!result) return;
+    if (!field->SetAmount(result->total)) {
+        ui_.MessageBox("The total of the details, " + MoneyToText(result->total) + ", does not fit this line.", kCaption,
+                       MsgButtons::Ok, MsgIcon::Warning);
+        return;
+    }
     if (result->overrideField && field->HasFlag(kFieldCalculated)) field->SetFlags(kFieldOverridden);
-    field->SetAmount(result->total);
     field->SetFlags(kFieldChangedByUser);
     field->Commit();
     host_.SetModified();

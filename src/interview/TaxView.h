@@ -94,9 +94,6 @@ public:
     static constexpr int kStepIds[7] = {116, 117, 118, 119, 120, 121, 123};
     static constexpr int kClearEFAlertedId = 3311;
     static constexpr int kBypassEFAlertsId = 32996;
-    // What the two help buttons ask of the main frame.
-    static constexpr int kFrameInstructions = 148;
-    static constexpr int kFrameExpertHelp = 3404;
 
     static constexpr const char* kDeleteQuestion = "Are you sure you want to delete this copy?";
     static constexpr const char* kStateQnAQuestion =

@@ -4,6 +4,21 @@
 
 namespace tolvar {
 
+const char* FrameRequestName(FrameRequest request) {
+    switch (request) {
+        case FrameRequest::NewReturn: return "NewReturn";
+        case FrameRequest::OpenReturn: return "OpenReturn";
+        case FrameRequest::SaveReturn: return "SaveReturn";
+        case FrameRequest::Backup: return "Backup";
+        case FrameRequest::Exit: return "Exit";
+        case FrameRequest::OnlineUpdates: return "OnlineUpdates";
+        case FrameRequest::InstallState: return "InstallState";
+        case FrameRequest::FormInstructions: return "FormInstructions";
+        case FrameRequest::ExpertHelp: return "ExpertHelp";
+    }
+    return "?";
+}
+
 std::string TaxViewHost::LaterMessage(const std::string& what, const std::string& feature) {
     // "Reports come", "Printing comes": a feature named in the plural takes the plural verb.
     const bool plural = feature.size() > 2 && feature.back() == 's' && feature[feature.size() - 2] != 's';

@@ -25,6 +25,23 @@ struct LineItemDetailsResult {
     bool overrideField = false;  // a calculated field is to be overridden with the total
 };
 
+// The main frame commands a page or the view asks for. The frame decides which of its own
+// commands each one is.
+enum class FrameRequest {
+    NewReturn,
+    OpenReturn,
+    SaveReturn,
+    Backup,
+    Exit,
+    OnlineUpdates,
+    InstallState,
+    FormInstructions,  // the help of the form in view
+    ExpertHelp,
+};
+
+// Its name for traces and tests ("SaveReturn").
+const char* FrameRequestName(FrameRequest request);
+
 class TaxViewHost {
 public:
     explicit TaxViewHost(Ui& ui) : ui_(ui) {}
@@ -36,7 +53,7 @@ public:
 
     // Runs a main frame command as its menu entry would (new, open, save, backup, exit, updates,
     // install a state). Called from posted work only, never from inside a page's control.
-    virtual void RunFrameCommand(int id) = 0;
+    virtual void RunFrameCommand(FrameRequest request) = 0;
     // The main window's Save command; true when the return was saved.
     virtual bool SaveReturn() = 0;
     virtual void SetModified() = 0;

@@ -15,18 +15,22 @@ fs::path AppPaths::ExecutableDir() {
     return exe.parent_path();
 }
 
-fs::path AppPaths::DefaultDataDir() {
-    // $XDG_DATA_HOME, or ~/.local/share when it is unset or relative (the XDG rule).
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    fs::path base;
-    if (xdg && *xdg == '/') {
-        base = xdg;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = fs::path(home && *home ? home : "/tmp") / ".local" / "share";
-    }
-    return base / "tolvar2003";
+namespace {
+
+// An XDG base folder: the variable when it holds an absolute path (the XDG rule: a relative value
+// is ignored), else the fallback under the home folder.
+fs::path XdgBase(const char* variable, const fs::path& underHome) {
+    const char* xdg = std::getenv(variable);
+    if (xdg && *xdg == '/') return xdg;
+    const char* home = std::getenv("HOME");
+    return fs::path(home && *home ? home : "/tmp") / underHome;
 }
+
+}  // namespace
+
+fs::path AppPaths::DefaultDataDir() { return XdgBase("XDG_DATA_HOME", fs::path(".local") / "share") / "tolvar2003"; }
+
+fs::path AppPaths::ConfigDir() { return XdgBase("XDG_CONFIG_HOME", ".config") / "Harrow Brook Software"; }
 
 AppPaths AppPaths::Defaults() { return AppPaths(ExecutableDir(), DefaultDataDir()); }
 

@@ -18,6 +18,9 @@ public:
     static AppPaths Defaults();
     static std::filesystem::path ExecutableDir();
     static std::filesystem::path DefaultDataDir();
+    // The program's folder under the XDG config folder, where the user profile ("Tolvar
+    // 2003.conf") and the product profile ("Tolvar03.ini") live.
+    static std::filesystem::path ConfigDir();
 
     const std::filesystem::path& ProgramDir() const { return programDir_; }
     const std::filesystem::path& DataDir() const { return dataDir_; }

@@ -147,7 +147,7 @@ std::vector<uint8_t> CopyData(const std::filesystem::path& programDir, const std
     int formNumber = formMgr->FindForm(form);
     FormCopy* copy = formMgr->GetForm(formNumber, 1);
     if (!copy) copy = formMgr->CreateForm(formNumber, 0, 0);
-    copy->GetField(formMgr->FindField(formNumber, field, 0))->SetAmount(amount);
+    EXPECT_TRUE(copy->GetField(formMgr->FindField(formNumber, field, 0))->SetAmount(amount));
     std::vector<uint8_t> bytes(copy->GetDataSize());
     copy->WriteData(bytes.data());
     return bytes;

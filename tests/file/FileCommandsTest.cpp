@@ -35,12 +35,12 @@ void Write2002Return(const std::string& path, const std::string& appData) {
     ModuleSet modules;
     ASSERT_TRUE(modules.LoadModules(ReturnProgramDir()));
     FormMgr* federal = modules.GetFederalFormMgr();
-    FieldAt(federal, "USF1040", 1, "FNAME")->SetText("Charles");
-    FieldAt(federal, "USF1040", 1, "LNAME")->SetText("Babbage");
-    FieldAt(federal, "USDW2", 1, "EMPNAME")->SetText("Difference Engines");
-    FieldAt(federal, "USDW2", 1, "WAGES")->SetAmount(5000000);  // a new year's wages are new
+    EXPECT_TRUE(FieldAt(federal, "USF1040", 1, "FNAME")->SetText("Charles"));
+    EXPECT_TRUE(FieldAt(federal, "USF1040", 1, "LNAME")->SetText("Babbage"));
+    EXPECT_TRUE(FieldAt(federal, "USDW2", 1, "EMPNAME")->SetText("Difference Engines"));
+    EXPECT_TRUE(FieldAt(federal, "USDW2", 1, "WAGES")->SetAmount(5000000));  // a new year's wages are new
     ASSERT_TRUE(modules.SetModuleActive("ZZ", true));
-    FieldAt(modules.GetFormMgr("ZZ"), "ZZF100", 1, "Name")->SetText("Charles B");
+    EXPECT_TRUE(FieldAt(modules.GetFormMgr("ZZ"), "ZZF100", 1, "Name")->SetText("Charles B"));
 
     CMemDataFile file;
     for (TaxModule* module : modules.GetActiveModules()) {
@@ -156,7 +156,7 @@ TEST_F(FileCommands, RestoreOntoTheOpenReturnReopensTheRestoredReturn) {
     SaveAs(path);
     const std::string backup = File("Restored.ta3.bk3");
     fs::copy_file(path, backup);
-    FieldAt(Federal(), "USF1040", 1, "FNAME")->SetText("Later");
+    EXPECT_TRUE(FieldAt(Federal(), "USF1040", 1, "FNAME")->SetText("Later"));
     ASSERT_TRUE(doc_->FileSave());
 
     ui_ = ScriptedUi();
@@ -292,7 +292,7 @@ TEST_F(FileCommands, OnlyAFinalReturnOfLastYearIsImported) {
         else Write2002Return(path, c.appData);
         if (c.readOnly) ::chmod(path.c_str(), 0444);
         ASSERT_TRUE(doc_->OnNewDocument());
-        FieldAt(Federal(), "USF1040", 1, "FNAME")->SetText("Kept");
+        EXPECT_TRUE(FieldAt(Federal(), "USF1040", 1, "FNAME")->SetText("Kept"));
         ui_ = ScriptedUi();
         EXPECT_FALSE(doc_->ImportPriorYear(path, false));
         std::string message = c.message;

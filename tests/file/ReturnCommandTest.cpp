@@ -24,11 +24,11 @@ protected:
     std::string SavedReturn(const std::string& name, const std::string& password = "") {
         EXPECT_TRUE(doc_->OnNewDocument());
         FillReturn();
-        ScriptQuestion step1 = Question("IV_USInterview", "Step1", 0);
+        SavedQuestion step1 = Question("IV_USInterview", "Step1", 0);
         step1.keep = true;
         step1.form = "USF1040,CURRENTCOPY";
         step1.conditions = {"TRUE W2"};
-        ScriptQuestion w2 = Question("IV_USWages", "W2", 1);
+        SavedQuestion w2 = Question("IV_USWages", "W2", 1);
         w2.parent = "IV_USInterview_Step1";
         w2.formPos = {1, 34, 2, 0};
         w2.setFields = {"USDW2.SPOUSE,CURRENTCOPY,0"};

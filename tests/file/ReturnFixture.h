@@ -54,8 +54,8 @@ inline Field* FieldAt(FormMgr* formMgr, const std::string& form, int ordinal, co
     return copy && number ? copy->GetField(number) : nullptr;
 }
 
-inline ScriptQuestion Question(const std::string& script, const std::string& name, int treeNode = -1) {
-    ScriptQuestion q;
+inline SavedQuestion Question(const std::string& script, const std::string& name, int treeNode = -1) {
+    SavedQuestion q;
     q.script = script;
     q.name = name;
     q.treeNode = treeNode;
@@ -87,14 +87,14 @@ protected:
 
     // A return worth saving: names, two W-2s, the state on with an entry of its own.
     void FillReturn() {
-        FieldAt(Federal(), "USF1040", 1, "FNAME")->SetText("Ada");
-        FieldAt(Federal(), "USF1040", 1, "LNAME")->SetText("Lovelace");
-        FieldAt(Federal(), "USF1040", 1, "SSN")->SetText("123456789");
-        FieldAt(Federal(), "USDW2", 1, "EMPNAME")->SetText("Analytical Engines");
-        FieldAt(Federal(), "USDW2", 1, "WAGES")->SetAmount(4200000);
-        FieldAt(Federal(), "USDW2", 2, "WAGES")->SetAmount(150000);
+        EXPECT_TRUE(FieldAt(Federal(), "USF1040", 1, "FNAME")->SetText("Ada"));
+        EXPECT_TRUE(FieldAt(Federal(), "USF1040", 1, "LNAME")->SetText("Lovelace"));
+        EXPECT_TRUE(FieldAt(Federal(), "USF1040", 1, "SSN")->SetText("123456789"));
+        EXPECT_TRUE(FieldAt(Federal(), "USDW2", 1, "EMPNAME")->SetText("Analytical Engines"));
+        EXPECT_TRUE(FieldAt(Federal(), "USDW2", 1, "WAGES")->SetAmount(4200000));
+        EXPECT_TRUE(FieldAt(Federal(), "USDW2", 2, "WAGES")->SetAmount(150000));
         ASSERT_TRUE(modules_.SetModuleActive("ZZ", true));
-        FieldAt(State(), "ZZF100", 1, "Interest")->SetAmount(12345);
+        EXPECT_TRUE(FieldAt(State(), "ZZF100", 1, "Interest")->SetAmount(12345));
         for (TaxModule* module : modules_.GetActiveModules()) module->GetFormMgr()->RecalculateAll();
         doc_->SetModified(true);
     }

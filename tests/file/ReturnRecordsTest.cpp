@@ -41,12 +41,12 @@ TEST(ReturnRecords, ExtractWordSplitsQuotedRunsAndKeys) {
 }
 
 TEST(ReturnRecords, HistoryRecordsCutShortAnywhereAreRefusedWhole) {
-    ScriptQuestion q;
+    SavedQuestion q;
     q.script = "IV_USInterview";
     q.name = "Step1";
     q.setFields = {"USF1040.PECTP,CURRENTCOPY,1"};
     q.conditions = {"TRUE Step2"};
-    const std::vector<uint8_t> questions = EncodeQuestionHistory({&q, &q});
+    const std::vector<uint8_t> questions = EncodeQuestionHistory({q, q});
     NavigationEntry question{.kind = NavigationEntry::kQuestion, .caption = "Step 1", .module = "FEDERAL"};
     NavigationEntry copy{.kind = NavigationEntry::kFormCopy, .caption = "W-2", .module = "FEDERAL", .viewPos = 3};
     const std::vector<uint8_t> steps = EncodeNavigationList({question, copy});

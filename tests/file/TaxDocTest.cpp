@@ -19,16 +19,16 @@ using ::testing::HasSubstr;
 namespace fs = std::filesystem;
 
 // What a saved question keeps, as text, so that two histories compare in one assertion.
-std::vector<std::string> Describe(const std::vector<const ScriptQuestion*>& questions) {
+std::vector<std::string> Describe(const std::vector<SavedQuestion>& questions) {
     std::vector<std::string> out;
-    for (const ScriptQuestion* q : questions) {
-        std::string line = q->script + "_" + q->name + " parent=" + q->parent + " advisor=" + q->advisorScript +
-                           " form=" + q->form + " tree=" + std::to_string(q->treeNode) + " pos=" +
-                           std::to_string(q->formPos.module) + "," + std::to_string(q->formPos.form) + "," +
-                           std::to_string(q->formPos.copy) + "," + std::to_string(q->formPos.field) + " flags=" +
-                           std::to_string(q->done) + std::to_string(q->keep) + std::to_string(q->stop) +
-                           std::to_string(q->replaced) + std::to_string(q->compiled);
-        for (const auto* list : {&q->setFields, &q->nextQuestions, &q->conditions}) {
+    for (const SavedQuestion& q : questions) {
+        std::string line = q.script + "_" + q.name + " parent=" + q.parent + " advisor=" + q.advisorScript +
+                           " form=" + q.form + " tree=" + std::to_string(q.treeNode) + " pos=" +
+                           std::to_string(q.formPos.module) + "," + std::to_string(q.formPos.form) + "," +
+                           std::to_string(q.formPos.copy) + "," + std::to_string(q.formPos.field) + " flags=" +
+                           std::to_string(q.done) + std::to_string(q.keep) + std::to_string(q.stop) +
+                           std::to_string(q.replaced) + std::to_string(q.compiled);
+        for (const auto* list : {&q.setFields, &q.nextQuestions, &q.conditions}) {
             line += " [";
             for (const std::string& item : *list) line += item + ";";
             line += "]";
@@ -38,14 +38,14 @@ std::vector<std::string> Describe(const std::vector<const ScriptQuestion*>& ques
     return out;
 }
 
-std::vector<std::string> Names(const std::vector<const ScriptQuestion*>& questions) {
+std::vector<std::string> Names(const std::vector<SavedQuestion>& questions) {
     std::vector<std::string> names;
-    for (const ScriptQuestion* q : questions) names.push_back(q->name);
+    for (const SavedQuestion& q : questions) names.push_back(q.name);
     return names;
 }
 
 void SetHistory(MemHistoryStore& history) {
-    ScriptQuestion first = Question("IV_USInterview", "Step1", 0);
+    SavedQuestion first = Question("IV_USInterview", "Step1", 0);
     first.parent = "None";
     first.advisorScript = "AV_USBasics";
     first.form = "USF1040,CURRENTCOPY";
@@ -55,7 +55,7 @@ void SetHistory(MemHistoryStore& history) {
     first.setFields = {"USF1040.PECTP,CURRENTCOPY,1"};
     first.nextQuestions = {"GOTO Step2"};
     first.conditions = {"TRUE Step2", "HAVENEXTCOPY(USDW2) W2Loop"};
-    ScriptQuestion second = Question("IV_USWages", "W2Loop", 1);
+    SavedQuestion second = Question("IV_USWages", "W2Loop", 1);
     second.parent = "IV_USInterview_Step1";
     second.compiled = true;
     second.stop = true;
@@ -345,7 +345,7 @@ TEST_F(TaxDoc, HistoryComesBackOnlyAfterAFinishedSaveAndWhenAskedFor) {
 
 TEST_F(TaxDoc, AWrongPasswordAsksAgainAndCancelKeepsThePreviousReturn) {
     ASSERT_TRUE(doc_->OnNewDocument());
-    FieldAt(Federal(), "USF1040", 1, "FNAME")->SetText("Protected");
+    EXPECT_TRUE(FieldAt(Federal(), "USF1040", 1, "FNAME")->SetText("Protected"));
     doc_->GetReturnFile().WriteRecord("AppPassword", "Secret", 6);
     const std::string locked = File("Locked.ta3");
     SaveAs(locked);
@@ -356,7 +356,7 @@ TEST_F(TaxDoc, AWrongPasswordAsksAgainAndCancelKeepsThePreviousReturn) {
     doc_->GetReturnFile().WriteRecord("EFILEDATA", "previous", 8);
     const std::string previous = File("Previous.ta3");
     SaveAs(previous);
-    FieldAt(Federal(), "USDW2", 1, "WAGES")->SetAmount(100);  // unsaved, still the user's
+    EXPECT_TRUE(FieldAt(Federal(), "USDW2", 1, "WAGES")->SetAmount(100));  // unsaved, still the user's
     doc_->SetModified(true);
     ui_ = ScriptedUi();
     ui_.QueueReply("wrong");
@@ -482,7 +482,7 @@ TEST_F(TaxDoc, SaveModifiedAsksWithTheTitleAndFollowsTheAnswer) {
     SaveAs(path);
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.answer));
-        FieldAt(Federal(), "USF1040", 1, "LNAME")->SetText("Changed");
+        EXPECT_TRUE(FieldAt(Federal(), "USF1040", 1, "LNAME")->SetText("Changed"));
         doc_->SetModified(true);
         ui_ = ScriptedUi();
         ui_.QueueAnswer(c.answer);

@@ -174,7 +174,7 @@ TEST(TaxEditCommit, EmptiedText) {
         StandaloneCopy copy;
         StandaloneField field(kFieldMoney);
         field.SetCopy(&copy);
-        field.SetAmount(5000);
+        EXPECT_TRUE(field.SetAmount(5000));
         field.SetFlags(kFieldChangedByUser);
         RecordingOwner owner;
         CTaxEdit edit(owner);
@@ -204,7 +204,7 @@ TEST(TaxEditCommit, RefusalKeepsTextAndValueAndReturnsFocus) {
         StandaloneCopy copy;
         StandaloneField field(kFieldDate);
         field.SetCopy(&copy);
-        field.SetDate(DateFromDMY(1, 2, 2003));
+        EXPECT_TRUE(field.SetDate(DateFromDMY(1, 2, 2003)));
         RecordingOwner owner;
         CTaxEdit edit(owner);
         edit.SetPlace(place);

@@ -238,7 +238,7 @@ TEST(TaxEditKeys, HandledKeyDropsOnlyItsOwnCharacter) {
 TEST(TaxEditKeys, DeleteOnAnOverriddenField) {
     Edit e(kFieldMoney);
     e.field.SetFlags(kFieldCalculated | kFieldOverridden);
-    e.field.SetAmount(1250);
+    EXPECT_TRUE(e.field.SetAmount(1250));
     e.edit.BeginField(&e.field);  // whole text selected
     e.edit.Type('\x7f');
     EXPECT_EQ(e.owner.events, (std::vector<std::string>{"clear override"}));
@@ -330,7 +330,7 @@ TEST(TaxEditSetup, MaskLimitAndStartingText) {
     }
 
     StandaloneField money(kFieldMoney);
-    money.SetAmount(123456);
+    EXPECT_TRUE(money.SetAmount(123456));
     EXPECT_EQ(TaxEditStartText(money, 0), "1,234.56");
     EXPECT_EQ(TaxEditStartText(money, kMoneyWholeDollars), "1,234");
     EXPECT_EQ(TaxEditStartText(money, kMoneyWholeDollars | kMoneyKeepZeroCents), "1,234.00");
@@ -339,14 +339,14 @@ TEST(TaxEditSetup, MaskLimitAndStartingText) {
     EXPECT_EQ(TaxEditStartText(date, 0), "");
     date.SetFlags(kFieldShowZeroDate);
     EXPECT_EQ(TaxEditStartText(date, 0), "00/00/0000");
-    date.SetDate(DateFromDMY(15, 1, 2003));
+    EXPECT_TRUE(date.SetDate(DateFromDMY(15, 1, 2003)));
     EXPECT_EQ(TaxEditStartText(date, 0), "01/15/2003");
-    date.SetDate(kDateVarious);
+    EXPECT_TRUE(date.SetDate(kDateVarious));
     EXPECT_EQ(TaxEditStartText(date, 0), "Various");
 
     StandaloneField decimal(kFieldDecimal);
     decimal.SetPlaces(3);
-    decimal.SetReal(2.5);
+    EXPECT_TRUE(decimal.SetReal(2.5));
     EXPECT_EQ(TaxEditStartText(decimal, 0), "2.500");
 
     // The start text is selected whole: the first key replaces it.

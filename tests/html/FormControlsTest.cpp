@@ -146,14 +146,14 @@ TEST_F(PageControlsTest, BoundEditsShowTheFieldMasked) {
     FormCopy* dependent = federal_.MakeCopy("USWDEPEND");
     FormCopy* depreciation = federal_.MakeCopy("USWDEPR");
     ASSERT_TRUE(efw && dependent && depreciation);
-    federal_.FieldOf("USF1040.ESTPAY")->SetAmount(123456);
-    federal_.FieldOf("USF1040.STATEREFUND")->SetAmount(123456);
-    federal_.FieldOf("USF1040.ALIMONY")->SetAmount(0);
-    federal_.FieldOf("USF1040.QWYEAR")->SetInt(2001);
-    federal_.FieldOf("USF1040.SSN")->SetText("123-45-6789");
-    federal_.FieldOf("USWDEPEND.DOB")->SetDateText("04/05/1999");
-    federal_.FieldOf("USWDEPR.LIFE")->SetReal(7.5);
-    federal_.FieldOf("USWEFWKSHT.EROPIN")->SetInt(12345);
+    EXPECT_TRUE(federal_.FieldOf("USF1040.ESTPAY")->SetAmount(123456));
+    EXPECT_TRUE(federal_.FieldOf("USF1040.STATEREFUND")->SetAmount(123456));
+    EXPECT_TRUE(federal_.FieldOf("USF1040.ALIMONY")->SetAmount(0));
+    EXPECT_TRUE(federal_.FieldOf("USF1040.QWYEAR")->SetInt(2001));
+    EXPECT_TRUE(federal_.FieldOf("USF1040.SSN")->SetText("123-45-6789"));
+    EXPECT_TRUE(federal_.FieldOf("USWDEPEND.DOB")->SetDateText("04/05/1999"));
+    EXPECT_TRUE(federal_.FieldOf("USWDEPR.LIFE")->SetReal(7.5));
+    EXPECT_TRUE(federal_.FieldOf("USWEFWKSHT.EROPIN")->SetInt(12345));
     struct Row {
         const char* tag;
         const char* mask;
@@ -588,7 +588,7 @@ TEST_F(PageControlsTest, ControlsAreSizedLaidOutAndPlaced) {
 
 TEST_F(PageControlsTest, TheHtmlWindowGivesItsPagesControlsAndScrollsForThem) {
     ASSERT_TRUE(federal_.Loaded());
-    federal_.FieldOf("USF1040.ESTPAY")->SetAmount(123456);
+    EXPECT_TRUE(federal_.FieldOf("USF1040.ESTPAY")->SetAmount(123456));
     CHTMLWnd wnd;
     wnd.SetUi(&ui_);
     wnd.SetMeasureCanvas(&canvas_);

@@ -19,6 +19,7 @@ namespace {
 TEST(HtmlLayoutRobustness, CorpusPagesLayOutDrawAndHitTest) {
     const std::filesystem::path dir = test::SourceDir() / "tests/corpus/html";
     int pages = 0;
+    int laidOut = 0;  // pages times widths that parsed and were laid out
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         if (!entry.is_regular_file()) continue;
         ++pages;
@@ -32,6 +33,7 @@ TEST(HtmlLayoutRobustness, CorpusPagesLayOutDrawAndHitTest) {
         for (int width : {40, 700}) {
             wnd.SetClientSize(width, 300);
             if (!wnd.ShowText(text.str())) continue;  // a page that does not parse shows nothing
+            ++laidOut;
             HtmlPoint extent = wnd.Extent();
             EXPECT_GE(extent.x, 0);
             EXPECT_GE(extent.y, 0);
@@ -50,6 +52,8 @@ TEST(HtmlLayoutRobustness, CorpusPagesLayOutDrawAndHitTest) {
         }
     }
     EXPECT_GT(pages, 10);
+    // Every page of the corpus parses; one that stops doing so must not pass unseen.
+    EXPECT_EQ(laidOut, 2 * pages);
 }
 
 }  // namespace

@@ -86,7 +86,7 @@ protected:
     void SetNamed(const std::string& name, long long value) {
         Field* field = Federal()->GetNamedField(name);
         ASSERT_NE(field, nullptr) << name;
-        field->SetInt(value);
+        EXPECT_TRUE(field->SetInt(value));
         field->Commit();
     }
     FormPosition PositionOf(const std::string& form, int ordinal) {

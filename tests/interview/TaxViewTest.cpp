@@ -34,7 +34,9 @@ using Names = std::vector<std::string>;
 class RecordingViewHost final : public TaxViewHost {
 public:
     explicit RecordingViewHost(Ui& ui) : TaxViewHost(ui) {}
-    void RunFrameCommand(int id) override { calls.push_back("frame " + std::to_string(id)); }
+    void RunFrameCommand(FrameRequest request) override {
+        calls.push_back(std::string("frame ") + FrameRequestName(request));
+    }
     bool SaveReturn() override {
         calls.push_back("save");
         return true;
@@ -99,7 +101,7 @@ protected:
     void SetNamed(const std::string& name, long long value) {
         Field* field = Federal()->GetNamedField(name);
         ASSERT_NE(field, nullptr) << name;
-        field->SetInt(value);
+        EXPECT_TRUE(field->SetInt(value));
         field->Commit();
     }
     void EnsureWorksheet() {
@@ -299,6 +301,23 @@ TEST_F(TaxViewTest, APageThatRefusesItsEntriesStaysOnContinue) {
     EXPECT_EQ(FieldOf("USF1040", "ALIMONY")->GetAmount(), 0);
 }
 
+// A figure the return cannot hold is told once the edit is done with, and only once.
+TEST_F(TaxViewTest, CalculationProblemsAreToldOnce) {
+    view_->ShowReturn();
+    Field* wages = FieldOf("USDW2", "WAGES");
+    ASSERT_NE(wages, nullptr);
+    ASSERT_TRUE(wages->SetAmount(9'999'999'999'950));
+    wages->Commit();
+    for (int edit = 0; edit < 2; ++edit) {
+        view_->FieldCommitted(FieldChange{.field = wages});
+        view_->RunPosted();
+    }
+    ASSERT_EQ(ui_.Records().size(), 1u);
+    EXPECT_EQ(ui_.Records()[0].text.rfind("The return could not be calculated completely:\n\nFEDERAL: ", 0), 0u)
+        << ui_.Records()[0].text;
+    EXPECT_EQ(ui_.Records()[0].icon, MsgIcon::Warning);
+}
+
 TEST_F(TaxViewTest, DetailsAndClearingAFlagWorkOnTheFocusedField) {
     view_->ShowReturn();
     ASSERT_TRUE(view_->StartScript("IV_USInterview_OtherIncome"));
@@ -466,9 +485,10 @@ TEST_F(TaxViewTest, FrameCommandsGoToTheMainFrame) {
     struct Row {
         const char* name;
         const char* call;
-    } rows[] = {{"IDC_UPDATES", "frame 34100"}, {"IDC_BACKUP", "frame 32774"},   {"IDC_EXIT", "frame 57665"},
-                {"IDC_NEW", "frame 57600"},     {"IDC_OPEN", "frame 57601"},     {"IDC_INSTALLSTATE", "frame 34040"},
-                {"IDC_SAVERETURN", "frame 57603"}};
+    } rows[] = {{"IDC_UPDATES", "frame OnlineUpdates"}, {"IDC_BACKUP", "frame Backup"},
+                {"IDC_EXIT", "frame Exit"},                {"IDC_NEW", "frame NewReturn"},
+                {"IDC_OPEN", "frame OpenReturn"},          {"IDC_INSTALLSTATE", "frame InstallState"},
+                {"IDC_SAVERETURN", "frame SaveReturn"}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         host_.calls.clear();
@@ -479,7 +499,7 @@ TEST_F(TaxViewTest, FrameCommandsGoToTheMainFrame) {
     host_.calls.clear();
     view_->OnCommand(CTaxView::kInstructionsId);
     view_->OnCommand(CTaxView::kExpertHelpId);
-    EXPECT_EQ(host_.calls, (Names{"frame 148", "frame 3404"}));
+    EXPECT_EQ(host_.calls, (Names{"frame FormInstructions", "frame ExpertHelp"}));
 }
 
 TEST_F(TaxViewTest, NamedValueCommandsSetTheFederalReturn) {
@@ -502,7 +522,7 @@ TEST_F(TaxViewTest, NamedValueCommandsSetTheFederalReturn) {
 
     Field* efin = Federal()->GetNamedField("EFIN");
     ASSERT_NE(efin, nullptr);
-    efin->SetText("123456");
+    EXPECT_TRUE(efin->SetText("123456"));
     view_->RunPageCommand("IDC_ENTEREFIN", "");
     EXPECT_EQ(Federal()->GetNamedText("EFIN"), "");
 

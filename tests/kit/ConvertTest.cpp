@@ -93,16 +93,16 @@ TEST(KitConvert, ASavedCopyOfAnotherVersionIsMappedFieldByFieldByName) {
     FormCopy* sup = old->CreateForm(old->FindForm("USWSUP"), 0, 0);
     ASSERT_TRUE(old->LinkChild(w2, sup));
     w2->SetTitle("Acme");
-    FieldOf(*old, w2, "Employer")->SetText("Acme Widgets");
-    FieldOf(*old, w2, "OldBox")->SetAmount(111);
-    FieldOf(*old, w2, "Wages")->SetAmount(9900);
+    EXPECT_TRUE(FieldOf(*old, w2, "Employer")->SetText("Acme Widgets"));
+    EXPECT_TRUE(FieldOf(*old, w2, "OldBox")->SetAmount(111));
+    EXPECT_TRUE(FieldOf(*old, w2, "Wages")->SetAmount(9900));
     FieldOf(*old, w2, "Wages")->SetFlags(kFieldEstimated);
-    FieldOf(*old, w2, "Count")->SetAmount(300);
-    FieldOf(*old, w2, "Code")->SetText("12.50");
+    EXPECT_TRUE(FieldOf(*old, w2, "Count")->SetAmount(300));
+    EXPECT_TRUE(FieldOf(*old, w2, "Code")->SetText("12.50"));
     FieldOf(*old, w2, "Picked")->SelectChoice(2);
     FieldOf(*old, w2, "Kept")->SelectChoice(2);
     FieldOf(*old, w2, "Flag")->SetChecked(1);
-    FieldOf(*old, sup, "Amount")->SetAmount(700);
+    EXPECT_TRUE(FieldOf(*old, sup, "Amount")->SetAmount(700));
     const SavedRecord savedSup = Save(*old, sup);
     const SavedRecord savedW2 = Save(*old, w2);
 
@@ -151,8 +151,8 @@ TEST(KitConvert, ATypedLineTheModuleNowFiguresKeepsTheTypedAmount) {
 TEST(KitConvert, ValuesOutsideTheNewLimitsAreDroppedAndBadInputRefused) {
     FormMgrPtr old = kittest::MakeManager(kOldDefs);
     FormCopy* w2 = old->CreateForm(old->FindForm("USW2"), 0, 0);
-    FieldOf(*old, w2, "Wages")->SetAmount(50000);
-    FieldOf(*old, w2, "Code")->SetText("not money");
+    EXPECT_TRUE(FieldOf(*old, w2, "Wages")->SetAmount(50000));
+    EXPECT_TRUE(FieldOf(*old, w2, "Code")->SetText("not money"));
     const SavedRecord saved = Save(*old, w2);
 
     FormMgrPtr now = kittest::MakeManager(kNewDefs);
@@ -246,25 +246,25 @@ TEST(KitImport, LastYearsReturnComesForwardByCarryAndPrior) {
     FormMgrPtr last = kittest::MakeManager(k2002Defs);
     ASSERT_EQ(last->NewReturn(), 1);
     FormCopy* f1040 = last->GetForm(1, 1);
-    FieldOf(*last, f1040, "FirstName")->SetText("Alexander");
-    FieldOf(*last, f1040, "SSN")->SetText("123-45-6789");
-    FieldOf(*last, f1040, "Wages")->SetAmount(5000000);
-    FieldOf(*last, f1040, "Total")->SetAmount(5000000);
-    FieldOf(*last, f1040, "Deduction")->SetAmount(800000);
+    EXPECT_TRUE(FieldOf(*last, f1040, "FirstName")->SetText("Alexander"));
+    EXPECT_TRUE(FieldOf(*last, f1040, "SSN")->SetText("123-45-6789"));
+    EXPECT_TRUE(FieldOf(*last, f1040, "Wages")->SetAmount(5000000));
+    EXPECT_TRUE(FieldOf(*last, f1040, "Total")->SetAmount(5000000));
+    EXPECT_TRUE(FieldOf(*last, f1040, "Deduction")->SetAmount(800000));
     FieldOf(*last, f1040, "Deduction")->SetFlags(kFieldOverridden);
-    FieldOf(*last, f1040, "DepName", 1)->SetText("Sam");
+    EXPECT_TRUE(FieldOf(*last, f1040, "DepName", 1)->SetText("Sam"));
     FormCopy* carry = last->CreateForm(last->FindForm("USWCARRY02"), 0, 0);
-    FieldOf(*last, carry, "LossCarry")->SetAmount(-300000);
-    FieldOf(*last, carry, "Note")->SetText("from 2001");
+    EXPECT_TRUE(FieldOf(*last, carry, "LossCarry")->SetAmount(-300000));
+    EXPECT_TRUE(FieldOf(*last, carry, "Note")->SetText("from 2001"));
     FormCopy* w2a = last->CreateForm(last->FindForm("USW2"), 0, 0);
     FormCopy* w2b = last->CreateForm(last->FindForm("USW2"), 0, 0);
-    FieldOf(*last, w2a, "Wages")->SetAmount(100);  // nothing here carries
-    FieldOf(*last, w2b, "Employer")->SetText("Acme");
+    EXPECT_TRUE(FieldOf(*last, w2a, "Wages")->SetAmount(100));  // nothing here carries
+    EXPECT_TRUE(FieldOf(*last, w2b, "Employer")->SetText("Acme"));
     FormCopy* sup = last->CreateForm(last->FindForm("USWSUP"), 0, 0);
     ASSERT_TRUE(last->LinkChild(w2b, sup));
-    FieldOf(*last, sup, "Amount")->SetAmount(42);
+    EXPECT_TRUE(FieldOf(*last, sup, "Amount")->SetAmount(42));
     FormCopy* old = last->CreateForm(last->FindForm("USWOLD"), 0, 0);
-    FieldOf(*last, old, "Thing")->SetText("x");
+    EXPECT_TRUE(FieldOf(*last, old, "Thing")->SetText("x"));
 
     FormMgrPtr now = kittest::MakeManager(k2003Defs);
     ASSERT_EQ(now->NewReturn(), 1);
@@ -304,7 +304,7 @@ TEST(KitImport, LastYearsReturnComesForwardByCarryAndPrior) {
     // Only last year's data: a saved 2003 copy is not carried forward.
     FormMgrPtr same = kittest::MakeManager(k2003Defs);
     ASSERT_EQ(same->NewReturn(), 1);
-    FieldOf(*same, same->GetForm(1, 1), "SSN")->SetText("1");
+    EXPECT_TRUE(FieldOf(*same, same->GetForm(1, 1), "SSN")->SetText("1"));
     EXPECT_FALSE(Import(*now, Save(*same, same->GetForm(1, 1))));
 }
 
@@ -329,7 +329,7 @@ FORM ZQF1 "Form 1"
 TEST(KitImport, AStatesCopyGoesOnToThatStateWhenItIsOn) {
     FormMgrPtr last = kittest::MakeManager(kState2002);
     ASSERT_EQ(last->NewReturn(), 1);
-    FieldOf(*last, last->GetForm(1, 1), "County")->SetText("Marin");
+    EXPECT_TRUE(FieldOf(*last, last->GetForm(1, 1), "County")->SetText("Marin"));
     const SavedRecord saved = Save(*last, last->GetForm(1, 1));
 
     FormMgrPtr federal = kittest::MakeManager(k2003Defs);

@@ -222,7 +222,7 @@ TEST_F(KitFormMgrTest, IndexedFieldsHaveOneNumberPerElement) {
     EXPECT_EQ(m().GetFieldIndex(f1040_, third), 2);
     EXPECT_EQ(m().FindField(f1040_, "Wages", 1), 0) << "a plain field has only index 0";
 
-    MainField("DepName", 1)->SetText("Ann");
+    EXPECT_TRUE(MainField("DepName", 1)->SetText("Ann"));
     Field* element = Main()->GetField(first + 1);
     EXPECT_EQ(element->GetName(), "DepName");
     EXPECT_EQ(element->GetIndex(), 1);
@@ -296,7 +296,7 @@ TEST_F(KitFormMgrTest, NamedValuesReadCopyOneAndMakeItWhenSet) {
     Field* wages = m().GetNamedField("W2Wages");
     ASSERT_NE(wages, nullptr);
     EXPECT_EQ(m().GetCopyCount(w2_), 1);
-    wages->SetAmount(50000);
+    EXPECT_TRUE(wages->SetAmount(50000));
     wages->Commit();
     EXPECT_EQ(m().GetNamedAmount("W2Wages"), 50000);
     EXPECT_EQ(m().GetNamedAmount("TotalIncome"), 50000);
@@ -308,21 +308,21 @@ TEST_F(KitFormMgrTest, CommitRecalculatesAndOverriddenFieldsKeepTheUsersValue) {
     Field* wages = MainField("Wages");
     Field* total = MainField("Total");
     Field* refund = MainField("Refund");
-    wages->SetAmount(100000);
+    EXPECT_TRUE(wages->SetAmount(100000));
     EXPECT_EQ(total->GetAmount(), 0) << "nothing runs before the commit";
     wages->Commit();
     EXPECT_EQ(total->GetAmount(), 100000);
     EXPECT_EQ(refund->GetAmount(), 10000);
 
-    total->SetAmount(777);
+    EXPECT_TRUE(total->SetAmount(777));
     total->SetFlags(kFieldOverridden);
-    wages->SetAmount(200000);
+    EXPECT_TRUE(wages->SetAmount(200000));
     wages->Commit();
     EXPECT_EQ(total->GetAmount(), 777);
     EXPECT_EQ(refund->GetAmount(), 20000);
 
     // Open to entry: what the user typed stays too.
-    refund->SetAmount(5);
+    EXPECT_TRUE(refund->SetAmount(5));
     refund->SetFlags(kFieldChangedByUser);
     wages->Commit();
     EXPECT_EQ(refund->GetAmount(), 5);
@@ -348,6 +348,36 @@ TEST(KitCalc, UnknownNamesAreReportedNotFatal) {
     EXPECT_EQ(manager->GetNamedAmount("TotalIncome"), 42);
 }
 
+// A value the field refuses is a problem of the calculation, told through the contract, and
+// goes away when the value fits again; an overridden field keeping the user's figure is none.
+TEST(KitCalc, RefusedWritesAreProblemsUntilTheValueFits) {
+    ModuleHooks hooks;
+    hooks.calculate = [](Calc& calc) {
+        CopyRef f = calc.Form("USF1040");
+        f.SetInt("Dependents", f.Amount("Interest") / 100);  // limits 0 to 20
+        f.SetAmount("Total", f.Amount("Interest"));
+    };
+    FormMgrPtr manager = kittest::MakeManager(kittest::kFederalDefs, hooks);
+    ASSERT_EQ(manager->NewReturn(), 1);
+    EXPECT_TRUE(manager->GetCalcProblems().empty());
+    Field* interest = kittest::FieldOf(*manager, manager->GetForm(1, 1), "Interest");
+    Field* total = kittest::FieldOf(*manager, manager->GetForm(1, 1), "Total");
+    ASSERT_TRUE(interest && total);
+
+    ASSERT_TRUE(interest->SetAmount(2500));
+    interest->Commit();
+    const std::vector<std::string> problems = manager->GetCalcProblems();
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].rfind("USF1040.Dependents: the calculated value 25 does not fit the field", 0), 0u) << problems[0];
+    EXPECT_EQ(manager->GetCalcProblems(), CalcProblems(manager.get()));
+
+    total->SetFlags(kFieldOverridden);
+    ASSERT_TRUE(interest->SetAmount(700));
+    interest->Commit();
+    EXPECT_TRUE(manager->GetCalcProblems().empty()) << ::testing::PrintToString(manager->GetCalcProblems());
+    EXPECT_EQ(total->GetAmount(), 2500);  // the user's figure stays, silently
+}
+
 TEST(KitCalc, AThrowingCalculationStaysInsideTheModule) {
     ModuleHooks hooks;
     hooks.calculate = [](Calc&) { throw std::runtime_error("boom"); };
@@ -359,12 +389,12 @@ TEST(KitCalc, AThrowingCalculationStaysInsideTheModule) {
 TEST_F(KitFormMgrTest, HasDataCountsOnlyWhatTheUserEntered) {
     FormCopy* main = Main();
     EXPECT_FALSE(main->HasData());
-    MainField("Wages")->SetAmount(100);
+    EXPECT_TRUE(MainField("Wages")->SetAmount(100));
     MainField("Wages")->Commit();
     EXPECT_TRUE(main->HasData());
-    MainField("Wages")->SetAmount(0);
-    MainField("Interest")->SetAmount(0);
-    m().GetNamedField("W2Wages")->SetAmount(300);
+    EXPECT_TRUE(MainField("Wages")->SetAmount(0));
+    EXPECT_TRUE(MainField("Interest")->SetAmount(0));
+    EXPECT_TRUE(m().GetNamedField("W2Wages")->SetAmount(300));
     m().RecalculateAll();
     EXPECT_EQ(MainField("Total")->GetAmount(), 300);
     EXPECT_FALSE(main->HasData()) << "only calculated values";
@@ -374,16 +404,16 @@ TEST_F(KitFormMgrTest, HasDataCountsOnlyWhatTheUserEntered) {
 
 TEST_F(KitFormMgrTest, CopyDataRoundTrips) {
     FormCopy* main = Main();
-    MainField("FirstName")->SetText("Ann");
-    MainField("SSN")->SetText("123-45-6789");
+    EXPECT_TRUE(MainField("FirstName")->SetText("Ann"));
+    EXPECT_TRUE(MainField("SSN")->SetText("123-45-6789"));
     MainField("Joint")->SetChecked(1);
-    MainField("Wages")->SetAmount(1234567);
-    MainField("Dependents")->SetInt(2);
-    MainField("Rate")->SetReal(0.125);
-    MainField("Born")->SetDateText("7/4/1960");
+    EXPECT_TRUE(MainField("Wages")->SetAmount(1234567));
+    EXPECT_TRUE(MainField("Dependents")->SetInt(2));
+    EXPECT_TRUE(MainField("Rate")->SetReal(0.125));
+    EXPECT_TRUE(MainField("Born")->SetDateText("7/4/1960"));
     MainField("State")->SelectChoice(2);
-    MainField("DepName", 2)->SetText("Lee");
-    MainField("Total")->SetAmount(99);
+    EXPECT_TRUE(MainField("DepName", 2)->SetText("Lee"));
+    EXPECT_TRUE(MainField("Total")->SetAmount(99));
     MainField("Total")->SetFlags(kFieldOverridden | kFieldEstimated);
     main->SetTitle("Ann's return");
     main->SetCopyFlags(kCopyFilledIn);
@@ -393,7 +423,7 @@ TEST_F(KitFormMgrTest, CopyDataRoundTrips) {
     m().DeleteForm(w2);
     FormCopy* sup = m().CreateForm(sup_, 0, 0);
     ASSERT_TRUE(m().LinkChild(w2c, sup));
-    FieldOf(m(), sup, "Amount")->SetAmount(5);
+    EXPECT_TRUE(FieldOf(m(), sup, "Amount")->SetAmount(5));
 
     const std::vector<uint8_t> mainBytes = DataOf(main);
     const std::vector<uint8_t> w2Bytes = DataOf(w2c);
@@ -426,8 +456,8 @@ TEST_F(KitFormMgrTest, CopyDataRoundTrips) {
 }
 
 TEST_F(KitFormMgrTest, DamagedCopyDataIsRefusedAndChangesNothing) {
-    MainField("FirstName")->SetText("Ann");
-    MainField("Wages")->SetAmount(500);
+    EXPECT_TRUE(MainField("FirstName")->SetText("Ann"));
+    EXPECT_TRUE(MainField("Wages")->SetAmount(500));
     MainField("State")->SelectChoice(1);
     const std::vector<uint8_t> good = DataOf(Main());
 
@@ -436,7 +466,7 @@ TEST_F(KitFormMgrTest, DamagedCopyDataIsRefusedAndChangesNothing) {
 
     FormMgrPtr other = kittest::MakeManager(kittest::kFederalDefs);
     FormCopy* copy = other->CreateForm(f1040_, 0, 0);
-    FieldOf(*other, copy, "FirstName")->SetText("Keep");
+    EXPECT_TRUE(FieldOf(*other, copy, "FirstName")->SetText("Keep"));
     const std::vector<uint8_t> before = DataOf(copy);
 
     // Every truncation, and every single byte flipped.
@@ -447,7 +477,7 @@ TEST_F(KitFormMgrTest, DamagedCopyDataIsRefusedAndChangesNothing) {
     for (size_t at = 0; at < good.size(); ++at) {
         std::vector<uint8_t> bad = good;
         bad[at] ^= 0xFF;
-        copy->LoadData(bad.data(), static_cast<uint32_t>(bad.size()));  // either refused or a valid copy
+        static_cast<void>(copy->LoadData(bad.data(), static_cast<uint32_t>(bad.size())));  // either refused or a valid copy
         ASSERT_TRUE(copy->LoadData(before.data(), static_cast<uint32_t>(before.size())));
     }
     std::vector<uint8_t> longer = good;
@@ -499,7 +529,7 @@ TEST_F(KitFormMgrTest, AttachedStatesRecalculateAfterTheFederalReturn) {
     Field* stateTotal = FieldOf(*state, state->GetForm(1, 1), "FederalTotal");
 
     m().RegisterState(state.get());
-    MainField("Wages")->SetAmount(4200);
+    EXPECT_TRUE(MainField("Wages")->SetAmount(4200));
     MainField("Wages")->Commit();
     EXPECT_EQ(stateTotal->GetAmount(), 0) << "registered, not attached";
 
@@ -511,7 +541,7 @@ TEST_F(KitFormMgrTest, AttachedStatesRecalculateAfterTheFederalReturn) {
     EXPECT_EQ(stateTotal->GetAmount(), 4200);
 
     m().DetachState(state.get());
-    MainField("Wages")->SetAmount(1);
+    EXPECT_TRUE(MainField("Wages")->SetAmount(1));
     MainField("Wages")->Commit();
     EXPECT_EQ(stateTotal->GetAmount(), 4200);
 }

@@ -133,7 +133,7 @@ FORM USF1040 "Form 1040"
 NAMED AGI USF1040.AGI
 )");
     ASSERT_EQ(federal->NewReturn(), 1);
-    federal->GetNamedField("AGI")->SetAmount(5000000);
+    EXPECT_TRUE(federal->GetNamedField("AGI")->SetAmount(5000000));
     FederalHost host;
     host.federal = federal.get();
     state->SetHost(&host);
@@ -145,10 +145,10 @@ NAMED AGI USF1040.AGI
     FormCopy* w2 = state->CreateForm(state->FindForm("ZZW2"), 0, 0);
     FormCopy* sup = state->CreateForm(state->FindForm("ZZWSUP"), 0, 0);
     ASSERT_TRUE(state->LinkChild(w2, sup));
-    FieldOf(*state, sup, "Amount")->SetAmount(5);
-    FieldOf(*state, w2, "Wages")->SetAmount(1000);
+    EXPECT_TRUE(FieldOf(*state, sup, "Amount")->SetAmount(5));
+    EXPECT_TRUE(FieldOf(*state, w2, "Wages")->SetAmount(1000));
     Field* wages = FieldOf(*state, form, "Wages");
-    wages->SetAmount(20000);
+    EXPECT_TRUE(wages->SetAmount(20000));
     wages->Commit();
     EXPECT_EQ(FieldOf(*state, form, "Total")->GetAmount(), 21005);
     EXPECT_EQ(state->GetNamedAmount("ZZTotal"), 21005);

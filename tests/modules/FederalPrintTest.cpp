@@ -77,6 +77,11 @@ TEST_F(FederalPrint, CopyPrintsItsFormPagesWithTheValuesOnTheGrid) {
     EXPECT_GT(wages->column, Find(first, "John")->column) << "amounts in the right-hand column";
     // An empty line prints nothing: no zero amounts.
     EXPECT_EQ(Find(first, "0"), nullptr);
+    // Asking past either end gives an empty element, never an exception out of the library.
+    for (int index : {-1, first->GetElementCount(), 1 << 30}) {
+        SCOPED_TRACE(index);
+        EXPECT_TRUE(first->GetElement(index).text.empty());
+    }
 }
 
 TEST(KitPrintGrid, ValuesSitInsideTheirBoxes) {

@@ -14,6 +14,7 @@
 #include "ca/CaliforniaCalc.h"
 #include "engine/ShellHost.h"
 #include "federal/FederalCalc.h"
+#include "interview/ChildForms.h"
 #include "kit/ModuleKit.h"
 #include "ny/NewYorkCalc.h"
 
@@ -164,37 +165,18 @@ TEST_F(ModuleNames, ProgramFieldsExist) {
 
 // The child forms the interview creates under a parent copy, and only there.
 TEST_F(ModuleNames, ChildFormsBelongToTheirParents) {
-    const std::vector<std::pair<std::string, std::vector<std::string>>> table = {
-        {"USF4562", {"USDPARTK1", "USSCHCSTEMP", "USDSCORPK1", "USSCHA", "USSCHEP1", "USSCHC", "USF2106", "USF4835", "USSCHF"}},
-        {"USF6198", {"USDPARTK1", "USSCHCSTEMP", "USDSCORPK1", "USSCHEP1", "USSCHC", "USF4835", "USSCHF"}},
-        {"USWCOVERDELL", {"USD1099Q"}},
-        {"USWSGR", {"USD1099R", "USDRRB1099R"}},
-        {"USF8829", {"USSCHCSTEMP", "USSCHC"}},
-        {"USWSEHEALTH", {"USDPARTK1", "USDSCORPK1", "USSCHC", "USSCHF"}},
-        {"USDW2C", {"USDW2"}},
-        {"USWVACHM", {"USSCHEP1"}},
-        {"USD1099MISC", {"USSCHC"}},
-        {"USW8814CGD", {"USF8814"}},
-        {"USW4562AM", {"USF4562"}},
-        {"USW3903TESTS", {"USF3903"}},
-        {"USSCHCSTEMP", {"USDW2"}},
-        {"USW2106", {"USF2106"}},
-        {"USW1116AMT", {"USF1116"}},
-        {"USWLISTED", {"USWDEPR"}},
-        {"USDBUSASSDEPR", {"USWDEPR"}},
-        {"USWACRS", {"USF4562"}},
-        {"USWAMORT", {"USF4562"}},
-        {"USWDEPR", {"USF4562"}},
-        {"USW4562P2", {"USF4562"}},
-    };
+    // The interview's own table: a form added there must be a child form of the module too.
+    ASSERT_FALSE(InterviewChildForms().empty());
     FormMgr* federal = ret_.Federal();
-    for (const auto& [child, parents] : table) {
+    for (const ChildFormRule& rule : InterviewChildForms()) {
+        const std::string child(rule.child);
         SCOPED_TRACE(child);
         const int childForm = federal->FindForm(child);
         ASSERT_NE(childForm, 0);
         EXPECT_TRUE(federal->IsChildOnlyForm(childForm));
         std::set<int> expected;
-        for (const std::string& parent : parents) {
+        for (std::string_view name : rule.parents) {
+            const std::string parent(name);
             const int parentForm = federal->FindForm(parent);
             ASSERT_NE(parentForm, 0) << parent;
             EXPECT_TRUE(federal->IsChildForm(parentForm, childForm)) << parent;

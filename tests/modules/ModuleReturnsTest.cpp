@@ -567,7 +567,7 @@ TEST_F(FederalReturn, OverriddenIncomeLineFeedsTheReturn) {
     ret_.ApplyAll({"USF1040.SINGLE=1", "USDW2.WAGES=30000"});
     Field* wages = ret_.FieldAt("USF1040.WAGES", false);
     ASSERT_NE(wages, nullptr);
-    wages->SetAmount(3'200'000);
+    EXPECT_TRUE(wages->SetAmount(3'200'000));
     wages->SetFlags(kFieldOverridden | kFieldChangedByUser);
     wages->Commit();
     EXPECT_EQ(wages->GetAmount(), 3'200'000);

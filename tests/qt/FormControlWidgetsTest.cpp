@@ -27,20 +27,12 @@
 #include "TaxLineEdit.h"
 #include "html/HTMLLayout.h"
 #include "html/PageControlsFixture.h"
+#include "platform/Ui.h"
 
 namespace {
 
 using tolvar::CPageControls;
 using tolvar::test::FederalReturn;
-
-void EnsureApplication() {
-    if (QApplication::instance()) return;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "test_qt";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-}
 
 void Press(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) {
     QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
@@ -69,12 +61,10 @@ public:
 
 class FormControlWidgetsTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { EnsureApplication(); }
-
     void SetUp() override {
         window_ = std::make_unique<QWidget>();
         window_->resize(640, 480);
-        factory_ = std::make_unique<QtControlFactory>(window_.get());
+        factory_ = std::make_unique<QtControlFactory>(window_.get(), ui_);
     }
     void TearDown() override {
         document_.reset();  // the widgets go with the page, before their window
@@ -112,6 +102,7 @@ protected:
     WindowOwner owner_;
     QtCanvas measure_;
     QtImageSource images_;
+    tolvar::ScriptedUi ui_;
     std::unique_ptr<QWidget> window_;
     std::unique_ptr<QtControlFactory> factory_;
     std::unique_ptr<tolvar::CHTMLDocument> document_;
@@ -119,8 +110,8 @@ protected:
 
 TEST_F(FormControlWidgetsTest, TagsMakeTheirWidgets) {
     ASSERT_TRUE(federal_.Loaded());
-    federal_.FieldOf("USF1040.ESTPAY")->SetAmount(123456);
-    federal_.FieldOf("USF1040.STATEREFUND")->SetAmount(123456);
+    EXPECT_TRUE(federal_.FieldOf("USF1040.ESTPAY")->SetAmount(123456));
+    EXPECT_TRUE(federal_.FieldOf("USF1040.STATEREFUND")->SetAmount(123456));
     struct Row {
         const char* tag;
         const char* widget;  // class name

@@ -22,15 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void EnsureApplication() {
-    if (QApplication::instance()) return;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "test_qt";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-}
-
 // Keeps the rectangles of the paint events a widget gets.
 class PaintSpy : public QObject {
 public:
@@ -51,7 +42,6 @@ std::string LongPage() {
 class HtmlWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        EnsureApplication();
         window.resize(320, 220);
         window.SetLinkFollowed([this](tolvar::CHTMLWnd&, const std::string& target) { followed.push_back(target); });
         ASSERT_TRUE(window.Page().ShowText(LongPage()));

@@ -28,15 +28,6 @@ namespace {
 
 using tolvar::CTaxView;
 
-void EnsureApplication() {
-    if (QApplication::instance()) return;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "test_qt";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-}
-
 void Type(QWidget* widget, const QString& text) {
     for (QChar c : text) {
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
@@ -57,8 +48,6 @@ void Click(QWidget* widget) {
 
 class InterviewViewWidgetTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { EnsureApplication(); }
-
     void SetUp() override {
         tolvar::AppOptions options;
         options.paths = tolvar::AppPaths(tolvar::test::ProgramDir(), data_.Path());

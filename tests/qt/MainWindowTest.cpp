@@ -20,6 +20,7 @@
 #include <QToolBar>
 
 #include <cstdio>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -42,17 +43,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using tolvar::test::TempDir;
-
-void EnsureApplication() {
-    if (QApplication::instance()) return;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "test_qt";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    // The tests answer boxes at once; a person's keys wait for the box to settle.
-    QtUi::SetKeySettleMilliseconds(0);
-}
 
 // Sets an environment variable for one scope.
 class ScopedEnv {
@@ -81,7 +71,6 @@ QStringList ActionTexts(const QList<QAction*>& actions) {
 }
 
 TEST(QtSettingsTest, RoundTripThroughTheIniFileOfTheXdgConfigFolder) {
-    EnsureApplication();
     TempDir config;
     ScopedEnv xdg("XDG_CONFIG_HOME", config.Path().c_str());
     const std::string path = tolvar::AppSettings::DefaultUserProfilePath();
@@ -124,7 +113,6 @@ std::string OnDisk(const std::string& path) {
 }
 
 TEST(QtSettingsTest, WritesWaitForAnIdleMomentButASaveOfAReturnFindsItsMarkOnTheDisk) {
-    EnsureApplication();
     TempDir folder;
     const std::string path = (folder.Path() / "Tolvar 2003.conf").string();
     QtSettings settings(path, 20);
@@ -176,10 +164,18 @@ TEST(QtUiTest, FiltersInQtForm) {
 }
 
 // Answers the next modal dialog with a key, after looking at it.
-void AnswerNextDialog(Qt::Key key, std::function<void(QWidget*)> look = {}, QString type = {}) {
-    QTimer::singleShot(0, [key, look, type] {
+// Answers the next modal dialog once it is up. Until then it looks again every few
+// milliseconds; a dialog that does not come within the deadline is a failure, not a hang.
+void AnswerNextDialog(Qt::Key key, std::function<void(QWidget*)> look = {}, QString type = {},
+                      std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() +
+                                                                       std::chrono::seconds(10)) {
+    QTimer::singleShot(5, [key, look, type, deadline] {
         QWidget* dialog = QApplication::activeModalWidget();
-        if (!dialog) return;
+        if (!dialog) {
+            if (std::chrono::steady_clock::now() < deadline) AnswerNextDialog(key, look, type, deadline);
+            else ADD_FAILURE() << "no dialog came up to answer";
+            return;
+        }
         if (look) look(dialog);
         if (!type.isEmpty())
             if (auto* edit = dialog->findChild<QLineEdit*>()) edit->setText(type);
@@ -189,8 +185,6 @@ void AnswerNextDialog(Qt::Key key, std::function<void(QWidget*)> look = {}, QStr
 }
 
 TEST(QtUiTest, MessageBoxButtonsDefaultsAndIcons) {
-    EnsureApplication();
-    QtUi::SetKeySettleMilliseconds(0);
     using tolvar::MsgAnswer;
     using tolvar::MsgButtons;
     using tolvar::MsgIcon;
@@ -229,7 +223,6 @@ TEST(QtUiTest, MessageBoxButtonsDefaultsAndIcons) {
 // A box that pops up while the user types takes no letter as its answer: "y" typed for a name
 // does not press Yes. Keys that arrive as the box appears go nowhere at all.
 TEST(QtUiTest, TypedLettersAnswerNoMessageBox) {
-    EnsureApplication();
     QtUi::SetKeySettleMilliseconds(0);
     QtUi ui;
     QTimer::singleShot(0, [] {
@@ -257,7 +250,6 @@ TEST(QtUiTest, TypedLettersAnswerNoMessageBox) {
 }
 
 TEST(QtUiTest, PromptsHideWhatIsTypedForPasswords) {
-    EnsureApplication();
     QtUi ui;
     for (bool password : {true, false}) {
         SCOPED_TRACE(password);
@@ -278,7 +270,6 @@ TEST(QtUiTest, PromptsHideWhatIsTypedForPasswords) {
 class MainWindowTest : public ::testing::Test {
 protected:
     MainWindowTest() {
-        EnsureApplication();
         tolvar::AppOptions options;
         options.paths = tolvar::AppPaths(tolvar::test::ProgramDir(), data_.Path());
         app_ = std::make_unique<tolvar::CTaxApp>(settings_, profile_, ui_, options);

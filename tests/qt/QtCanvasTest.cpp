@@ -12,17 +12,7 @@
 
 namespace {
 
-void EnsureApplication() {
-    if (QApplication::instance()) return;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "test_qt";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-}
-
 TEST(QtCanvas, PageFacesResolveToLiberationFaces) {
-    EnsureApplication();
     struct Row {
         const char* face;
         const char* family;
@@ -37,7 +27,6 @@ TEST(QtCanvas, PageFacesResolveToLiberationFaces) {
 }
 
 TEST(QtCanvas, TextMeasuresTheSameOnEveryDevice) {
-    EnsureApplication();
     QtCanvas measure;
     QImage paper(100, 100, QImage::Format_RGB32);
     paper.setDotsPerMeterX(11811);  // 300 dots per inch

@@ -23,15 +23,6 @@ namespace fs = std::filesystem;
 using tolvar::test::SourceDir;
 using tolvar::test::TempDir;
 
-void EnsureApplication() {
-    if (QApplication::instance()) return;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "test_qt";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-}
-
 std::string ReadText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
@@ -53,7 +44,6 @@ double DifferentShare(const QImage& a, const QImage& b) {
 }
 
 TEST(RenderPictures, PagesLookAsStored) {
-    EnsureApplication();
     const fs::path pictures = SourceDir() / "tests/qt/pictures";
     TempDir program;
     ASSERT_TRUE(tolvar::test::WriteHelpBook(program.File("PROGRAM HELP.DAT"),
@@ -98,7 +88,6 @@ TEST(RenderPictures, TvtoolRenderWritesAPngOfTheWidthAsked) {
     tolvar::test::WriteText(dir.File("page.htm"), "<h1>Title</h1><p>Some text on a page.");
     tolvar::test::ToolRun run = tolvar::test::RunTool({"render", "--width", "300", dir.File("page.htm"), dir.File("out.png")});
     ASSERT_EQ(0, run.exitCode) << run.err;
-    EnsureApplication();
     QImage image(QString::fromStdString(dir.File("out.png")));
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(300, image.width());

@@ -69,7 +69,7 @@ void Type(QWidget* widget, const QString& text) {
 struct Window {
     Window() {
         widget.resize(320, 200);
-        edit = new TaxLineEdit(&widget);
+        edit = new TaxLineEdit(ui, &widget);
         edit->setGeometry(100, 20, 120, 24);
         other = new QLineEdit(&widget);
         other->setGeometry(10, 120, 100, 24);
@@ -81,6 +81,7 @@ struct Window {
         edit->setFocus();
         QApplication::processEvents();
     }
+    tolvar::ScriptedUi ui;  // before the widget, which the edit using it belongs to
     QWidget widget;
     TaxLineEdit* edit;
     QLineEdit* other;
@@ -106,7 +107,7 @@ TEST(TaxLineEdit, TypingGivesTheMaskedText) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.keys);
         StandaloneField field(row.kind);
-        field.SetAmount(row.start);
+        EXPECT_TRUE(field.SetAmount(row.start));
         Window window;
         window.edit->BeginField(&field);
         Type(window.edit, row.keys);
@@ -165,11 +166,10 @@ TEST(TaxLineEdit, RefusedKeyLeavesTheTextAndHintsUnderTheField) {
 TEST(TaxLineEdit, RefusalsInAMessageBoxOrOnThePage) {
     for (bool onPage : {false, true}) {
         SCOPED_TRACE(onPage ? "interview page" : "form window");
-        tolvar::ScriptedUi ui;
         RecordingOwner owner;
         StandaloneField field(tolvar::kFieldSSN);
         Window window;
-        window.edit->SetUi(&ui);
+        tolvar::ScriptedUi& ui = window.ui;
         window.edit->SetOwner(&owner);
         window.edit->SetPlace(tolvar::TaxEditPlace::FormWindow);
         window.edit->SetMessagesOnPage(onPage);
@@ -229,7 +229,7 @@ TEST(TaxLineEdit, DeleteOverTheWholeTextClearsAnOverride) {
     Window window;
     window.edit->SetOwner(&owner);
     field.SetFlags(tolvar::kFieldCalculated | tolvar::kFieldOverridden);
-    field.SetAmount(1250);
+    EXPECT_TRUE(field.SetAmount(1250));
     window.edit->BeginField(&field);
     Click(window.edit, Qt::Key_Delete);
     EXPECT_EQ(owner.events, (std::vector<std::string>{"clear override"}));

@@ -305,7 +305,11 @@ int RunCalc(ToolContext& context, const std::vector<std::string>& args) {
             return Fail(context, kExitFailed, name + ": " + failure.message);
         }
     }
-    return kExitOk;
+    // The values above are printed as they stand; a calculation that did not go through makes
+    // them untrustworthy, which the exit status says.
+    const std::vector<std::string> problems = modules.CalculationProblems();
+    for (const std::string& problem : problems) context.err << "calculation problem: " << problem << "\n";
+    return problems.empty() ? kExitOk : kExitFailed;
 }
 
 SubcommandRegistrar registrar("calc", kUsage, RunCalc);

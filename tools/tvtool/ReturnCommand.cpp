@@ -68,7 +68,7 @@ void PrintHistory(std::ostream& out, const tolvar::CDataFile& file) {
     } else if (auto questions = tolvar::DecodeQuestionHistory(bytes)) {
         out << "history: " << questions->size() << " question" << (questions->size() == 1 ? "" : "s") << "\n";
         int n = 0;
-        for (const tolvar::ScriptQuestion& q : *questions) {
+        for (const tolvar::SavedQuestion& q : *questions) {
             out << "  " << ++n << " " << q.script << "_" << q.name << " parent " << q.parent << " ["
                 << Flags(q.done, q.keep, q.stop, q.replaced, q.compiled) << "] node " << q.treeNode << " at "
                 << Position(q.formPos);

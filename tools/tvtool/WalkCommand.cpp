@@ -271,8 +271,8 @@ bool PressButton(tolvar::InterviewEngine& engine, const std::string& label, std:
     if (name == "IDC_STARTSTATEQNA") {
         // The filing step asks for the state Q&A until this is set.
         tolvar::FormMgr* federal = engine.Modules().GetFederalFormMgr();
-        if (tolvar::Field* started = federal ? federal->GetNamedField("STATEQNAY") : nullptr) {
-            started->SetInt(1);
+        tolvar::Field* started = federal ? federal->GetNamedField("STATEQNAY") : nullptr;
+        if (started && started->SetInt(1)) {
             started->SetFlags(tolvar::kFieldChangedByUser);
             started->Commit();
         }
