@@ -185,10 +185,9 @@ FormsView::FormsView(tolvar::CFormsView& view, tolvar::Ui& ui, QWidget* parent)
     scroll_->setWidget(page_);
     outer->addWidget(scroll_, 1);
 
-    edit_ = new TaxLineEdit(page_);
+    edit_ = new TaxLineEdit(ui_, page_);
     edit_->setObjectName("FormEdit");
     edit_->SetOwner(this);
-    edit_->SetUi(&ui_);
     edit_->SetPlace(tolvar::TaxEditPlace::FormsView);
     edit_->setFrame(false);
     edit_->setStyleSheet("background: #FFFFE0;");

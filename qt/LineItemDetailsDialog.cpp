@@ -27,7 +27,7 @@ constexpr int kAmountColumn = 2;
 // Date and amount cells are typed through the masked edit of a standalone field of their kind.
 class DetailsDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    DetailsDelegate(tolvar::Ui& ui, QObject* parent) : QStyledItemDelegate(parent), ui_(ui) {}
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         if (index.column() == kDescriptionColumn) {
@@ -36,7 +36,7 @@ public:
             return edit;
         }
         (void)option;
-        auto* edit = new TaxLineEdit(parent);
+        auto* edit = new TaxLineEdit(ui_, parent);
         auto field = std::make_shared<tolvar::StandaloneField>(index.column() == kDateColumn ? tolvar::kFieldDate
                                                                                             : tolvar::kFieldMoney);
         edit->setProperty("field", QVariant::fromValue(static_cast<void*>(field.get())));
@@ -78,6 +78,7 @@ public:
 
 private:
     mutable std::vector<std::shared_ptr<tolvar::StandaloneField>> fields_;
+    tolvar::Ui& ui_;
 };
 
 }  // namespace
@@ -104,7 +105,7 @@ LineItemDetailsDialog::LineItemDetailsDialog(tolvar::CDataFile& file, tolvar::Li
     grid_->horizontalHeader()->setSectionResizeMode(kDescriptionColumn, QHeaderView::Stretch);
     grid_->setColumnWidth(kDateColumn, 100);
     grid_->setColumnWidth(kAmountColumn, 120);
-    grid_->setItemDelegate(new DetailsDelegate(grid_));
+    grid_->setItemDelegate(new DetailsDelegate(ui_, grid_));
     grid_->verticalHeader()->setDefaultSectionSize(22);
     layout->addWidget(grid_, 1);
 

@@ -58,19 +58,6 @@ bool IsName(std::string_view text, size_t maxLength) {
     return std::all_of(text.begin(), text.end(), IsNameChar);
 }
 
-bool ParseInt(std::string_view text, long long& value) {
-    std::string digits;
-    for (char c : text) {
-        if (c != ',') digits += c;
-    }
-    if (digits.empty()) return false;
-    const char* begin = digits.data();
-    if (*begin == '+') ++begin;
-    const char* end = digits.data() + digits.size();
-    auto [ptr, ec] = std::from_chars(begin, end, value);
-    return ec == std::errc() && ptr == end;
-}
-
 bool ParseReal(std::string_view text, double& value) {
     std::string copy(text);
     if (copy.empty()) return false;
@@ -342,7 +329,7 @@ private:
         CategoryPlace place{bit->second, 0};
         if (tokens.size() == 3) {
             long long position = 0;
-            if (tokens[2].quoted || !ParseInt(tokens[2].text, position) || position < 1 || position > 9999) {
+            if (tokens[2].quoted || !ParseWholeNumber(tokens[2].text, position) || position < 1 || position > 9999) {
                 Error("category position must be a number from 1 to 9999");
                 return;
             }
@@ -362,7 +349,7 @@ private:
 
     void Copies(const std::vector<Token>& tokens) {
         long long copies = 0;
-        if (tokens.size() != 2 || tokens[1].quoted || !ParseInt(tokens[1].text, copies) || copies < 1 || copies > 9999) {
+        if (tokens.size() != 2 || tokens[1].quoted || !ParseWholeNumber(tokens[1].text, copies) || copies < 1 || copies > 9999) {
             Error("COPIES needs a number from 1 to 9999");
             return;
         }
@@ -468,7 +455,7 @@ private:
             std::string value = token.text.substr(eq + 1);
             long long number = 0;
             auto needNumber = [&](long long low, long long high) {
-                if (!ParseInt(value, number) || number < low || number > high) {
+                if (!ParseWholeNumber(value, number) || number < low || number > high) {
                     Error(what + word + " must be a number from " + std::to_string(low) + " to " + std::to_string(high));
                     ok = false;
                     return false;
@@ -573,11 +560,11 @@ private:
                     ok = false;
                 }
             } else if (kind == kFieldInteger) {
-                if (!minText.empty() && !ParseInt(minText, field.minInt)) {
+                if (!minText.empty() && !ParseWholeNumber(minText, field.minInt)) {
                     Error(what + "min= is not a whole number: \"" + minText + "\"");
                     ok = false;
                 }
-                if (!maxText.empty() && !ParseInt(maxText, field.maxInt)) {
+                if (!maxText.empty() && !ParseWholeNumber(maxText, field.maxInt)) {
                     Error(what + "max= is not a whole number: \"" + maxText + "\"");
                     ok = false;
                 }
@@ -625,7 +612,7 @@ private:
         if (tokens.size() == 4) {
             const std::string& text = tokens[3].text;
             long long max = 0;
-            if (tokens[3].quoted || ToLower1252(text.substr(0, 4)) != "max=" || !ParseInt(text.substr(4), max) || max < 1 ||
+            if (tokens[3].quoted || ToLower1252(text.substr(0, 4)) != "max=" || !ParseWholeNumber(text.substr(4), max) || max < 1 ||
                 max > 9999) {
                 Error("CHILD: max= must be a number from 1 to 9999");
                 return;
@@ -719,7 +706,7 @@ private:
             long long index = 0;
             size_t paren = fieldName.find('(');
             if (paren != std::string::npos) {
-                if (fieldName.back() != ')' || !ParseInt(fieldName.substr(paren + 1, fieldName.size() - paren - 2), index) ||
+                if (fieldName.back() != ')' || !ParseWholeNumber(fieldName.substr(paren + 1, fieldName.size() - paren - 2), index) ||
                     index < 0 || index > 998) {
                     Error(pending.line, "NAMED " + pending.name + ": bad index in \"" + target + "\"");
                     continue;
@@ -821,6 +808,19 @@ DefsResult ParseFormDefs(std::string_view text, std::string_view source, ModuleD
         result.errors.push_back(std::string(source) + ": " + e.what());
         return result;
     }
+}
+
+bool ParseWholeNumber(std::string_view text, long long& value) {
+    std::string digits;
+    for (char c : text) {
+        if (c != ',') digits += c;
+    }
+    if (digits.empty()) return false;
+    const char* begin = digits.data();
+    if (*begin == '+') ++begin;
+    const char* end = digits.data() + digits.size();
+    auto [ptr, ec] = std::from_chars(begin, end, value);
+    return ec == std::errc() && ptr == end;
 }
 
 int KindFromWord(std::string_view word) {

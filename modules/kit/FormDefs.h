@@ -122,6 +122,9 @@ struct DefsResult {
 DefsResult ParseFormDefs(std::string_view text, std::string_view source, ModuleDefs& defs);
 
 // Kind word <-> number ("money" is 1); 0 for an unknown word, "" for an unknown number.
+// A whole number as written in definitions and typed in fields: optional sign, digits, commas
+// between them.
+bool ParseWholeNumber(std::string_view text, long long& value);
 int KindFromWord(std::string_view word);
 const char* KindWord(int kind);
 bool IsTextKind(int kind);      // text, ssn, ein, phone, none

@@ -22,20 +22,6 @@ bool IsStorableDate(long long date) {
            (date >= 1 && date <= LastValidDate());
 }
 
-// A whole number as typed: optional sign, digits, commas between them.
-bool ParseWhole(std::string_view text, long long& value) {
-    std::string digits;
-    for (char c : text) {
-        if (c != ',') digits += c;
-    }
-    if (digits.empty()) return false;
-    const char* begin = digits.data();
-    if (*begin == '+') ++begin;
-    const char* end = digits.data() + digits.size();
-    auto [ptr, ec] = std::from_chars(begin, end, value);
-    return ec == std::errc() && ptr == end;
-}
-
 bool ParseDecimal(std::string_view text, double& value) {
     std::string digits;
     for (char c : text) {
@@ -137,7 +123,7 @@ long long KitField::GetInt() const {
         default:
             if (IsTextKind(def_->kind)) {
                 long long value = 0;
-                return ParseWhole(Trim(text_), value) ? value : 0;
+                return ParseWholeNumber(Trim(text_), value) ? value : 0;
             }
             return number64_;
     }
@@ -244,7 +230,7 @@ bool KitField::SetText(const std::string& text) {
         case kFieldInteger: {
             long long value = 0;
             if (trimmed.empty()) return SetInt(0);
-            return ParseWhole(trimmed, value) && SetInt(value);
+            return ParseWholeNumber(trimmed, value) && SetInt(value);
         }
         case kFieldDate: return SetDateText(trimmed);
         case kFieldDecimal: {

@@ -318,6 +318,9 @@ bool CFormsView::CommitChoice(const std::string& text) {
 
 void CFormsView::FieldCommitted() {
     if (window_) window_->FieldsChanged();
+    // A figure the calculation could not take is told once.
+    if (std::optional<std::string> problems = modules_.TakeNewCalculationProblems())
+        ui_.MessageBox(*problems, kCaptionProgram, MsgButtons::Ok, MsgIcon::Warning);
 }
 
 void CFormsView::SetModified() {
@@ -430,11 +433,15 @@ void CFormsView::LineItemDetails() {
     if (field->GetKind() == kFieldMoney && modules_.GetReturnFile()) {
         const std::optional<Money> total =
             CLineItemDetails::StoredTotal(*modules_.GetReturnFile(), LineItemKeysFor(*mgr, *copy, *field));
-        if (field->HasFlag(kFieldCalculated) && !field->HasFlag(kFieldCalcOpen) && total)
-            field->SetFlags(kFieldOverridden);
-        if (total) {
-            field->SetAmount(*total);
+        const bool overrides = field->HasFlag(kFieldCalculated) && !field->HasFlag(kFieldCalcOpen) && total &&
+                               !field->HasFlag(kFieldOverridden);
+        if (overrides) field->SetFlags(kFieldOverridden);
+        if (total && field->SetAmount(*total)) {
             field->SetFlags(kFieldChangedByUser);
+        } else if (total) {
+            if (overrides) field->ClearFlags(kFieldOverridden);
+            ui_.MessageBox("The total of the details, " + MoneyToText(*total) + ", does not fit this line.",
+                           kCaptionProgram, MsgButtons::Ok, MsgIcon::Warning);
         }
         field->Commit();
     }

@@ -79,7 +79,8 @@ TEST(HtmlTokenizer, AttributeValues) {
         {"<td width=-3>", HtmlAttr::WIDTH, "-3", -3},
         {"<td width=12px>", HtmlAttr::WIDTH, "12px", 12},
         {"<td width = \r\n 7 >", HtmlAttr::WIDTH, "7", 7},
-        {"<td width=99999999999>", HtmlAttr::WIDTH, "99999999999", 2147483647},
+        {"<td width=99999999999>", HtmlAttr::WIDTH, "99999999999", kMaxHtmlLength},  // lengths are clamped
+        {"<td colspan=99999999999>", HtmlAttr::COLSPAN, "99999999999", 2147483647},  // other numbers are not
         {"<img alt=\" a &amp; b \">", HtmlAttr::ALT, "a & b", 0},
         {"<img alt='say \"hi\"'>", HtmlAttr::ALT, "say \"hi\"", 0},
         {"<img alt=\"two\r\nlines\">", HtmlAttr::ALT, "twolines", 0},
