@@ -110,7 +110,10 @@ bool CEFile::SetFederalFlag(const char* name, int value) {
         DebugTrace(std::string("e-file: no named value ") + name);
         return false;
     }
-    field->SetInt(value);
+    if (!field->SetInt(value)) {
+        DebugTrace(std::string("e-file: named value ") + name + " refused " + std::to_string(value));
+        return false;
+    }
     field->Commit();
     if (services_.doc) services_.doc->SetModified(true);
     return true;

@@ -133,7 +133,7 @@ protected:
     }
 
     void SetSsn(const std::string& ssn) {
-        test::FieldAt(Federal(), "USF1040", 1, "SSN")->SetText(ssn);
+        EXPECT_TRUE(test::FieldAt(Federal(), "USF1040", 1, "SSN")->SetText(ssn));
         Federal()->RecalculateAll();
     }
 

@@ -35,15 +35,6 @@ QString AccessibleName(QWidget* widget) {
 
 class AccessibilityTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        if (QApplication::instance()) return;
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static int argc = 1;
-        static char name[] = "test_qt";
-        static char* argv[] = {name, nullptr};
-        static QApplication app(argc, argv);
-    }
-
     void SetUp() override {
         tolvar::AppOptions options;
         options.paths = tolvar::AppPaths(tolvar::test::ProgramDir(), data_.Path());

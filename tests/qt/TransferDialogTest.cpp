@@ -25,15 +25,6 @@ using tolvar::TransferControl;
 using tolvar::TransferMonitor;
 using tolvar::TransferOutcome;
 
-void EnsureApplication() {
-    if (QApplication::instance()) return;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "test_qt";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-}
-
 // With TOLVAR_SHOT_DIR set, the dialogs are saved there as pictures to look at.
 void Shot(QWidget& widget, const char* name) {
     if (const char* dir = std::getenv("TOLVAR_SHOT_DIR")) widget.grab().save(QString(dir) + "/" + name + ".png");
@@ -53,7 +44,6 @@ TransferOutcome Endless(TransferControl& control, std::atomic<int>& ran) {
 }
 
 TEST(TransferDialog, CancelStopsARunningTransferWhileTheWindowAnswers) {
-    EnsureApplication();
     std::atomic<int> ran{0};
     TransferMonitor::Job job;
     job.initialStatus = "Initializing Secure Connection 1...";
@@ -86,7 +76,6 @@ TEST(TransferDialog, CancelStopsARunningTransferWhileTheWindowAnswers) {
 }
 
 TEST(TransferDialog, CancelBeforeTheStartMeansItNeverRuns) {
-    EnsureApplication();
     std::atomic<int> ran{0};
     TransferMonitor::Job job;
     job.startDelayMs = 10000;
@@ -99,7 +88,6 @@ TEST(TransferDialog, CancelBeforeTheStartMeansItNeverRuns) {
 }
 
 TEST(TransferDialog, TransferButtonStartsAtOnceAndTheOutcomeComesBack) {
-    EnsureApplication();
     TransferMonitor::Job job;
     job.startDelayMs = 10000;
     job.run = [](TransferControl& control) {
@@ -120,7 +108,6 @@ TEST(TransferDialog, TransferButtonStartsAtOnceAndTheOutcomeComesBack) {
 }
 
 TEST(SelectBrowserDialog, OtherFieldFollowsTheChoiceAndOkStores) {
-    EnsureApplication();
     tolvar::MemSettings settings;
     tolvar::CSelectBrowserDlg model(settings, {{"web.desktop", "Web", "/bin/echo %u"}});
     SelectBrowserDialog dialog(model);

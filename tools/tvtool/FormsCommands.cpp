@@ -293,7 +293,8 @@ int RunDetails(ToolContext& context, const std::vector<std::string>& args) {
             if (const std::optional<tolvar::Money> total = tolvar::CLineItemDetails::StoredTotal(session.DetailsFile(), keys)) {
                 if (field.HasFlag(tolvar::kFieldCalculated) && !field.HasFlag(tolvar::kFieldCalcOpen))
                     field.SetFlags(tolvar::kFieldOverridden);
-                field.SetAmount(*total);
+                if (!field.SetAmount(*total))
+                    return Fail(context, kExitFailed, "the total " + tolvar::MoneyToText(*total) + " does not fit the line");
                 field.SetFlags(tolvar::kFieldChangedByUser);
             }
             field.Commit();
