@@ -304,12 +304,17 @@ TEST_F(TaxViewTest, APageThatRefusesItsEntriesStaysOnContinue) {
 // A figure the return cannot hold is told once the edit is done with, and only once.
 TEST_F(TaxViewTest, CalculationProblemsAreToldOnce) {
     view_->ShowReturn();
+    if (Copies("USDW2") == 0) {
+        ASSERT_NE(Federal()->CreateForm(Form("USDW2"), 1, 0), nullptr);
+    }
     Field* wages = FieldOf("USDW2", "WAGES");
     ASSERT_NE(wages, nullptr);
     ASSERT_TRUE(wages->SetAmount(9'999'999'999'950));
     wages->Commit();
+    FieldChange change;
+    change.field = wages;
     for (int edit = 0; edit < 2; ++edit) {
-        view_->FieldCommitted(FieldChange{.field = wages});
+        view_->FieldCommitted(change);
         view_->RunPosted();
     }
     ASSERT_EQ(ui_.Records().size(), 1u);
