@@ -119,9 +119,8 @@ int AppHelp::CurrentTopic() {
     if (!interview_) return -1;
     std::vector<std::string> newestFirst;
     if (const ScriptQuestion* current = interview_->Engine().Current()) newestFirst.push_back(current->Reference());
-    std::vector<const ScriptQuestion*> history = interview_->History().HistoryQuestions();
-    for (auto it = history.rbegin(); it != history.rend(); ++it)
-        if (*it) newestFirst.push_back((*it)->Reference());
+    const std::vector<SavedQuestion> history = interview_->History().HistoryQuestions();
+    for (auto it = history.rbegin(); it != history.rend(); ++it) newestFirst.push_back(it->script + "_" + it->name);
     return Topics().CurrentEntry(newestFirst);
 }
 
