@@ -28,23 +28,13 @@ constexpr const char* kUsage =
     "                              deletes copy COPY (its place among the form's copies) as the Delete\n"
     "                              button does, answering Yes, and prints every message it shows\n";
 
-std::string Escape(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\r') out += "\\r";
-        else if (c == '\n') out += "\\n";
-        else out += c;
-    }
-    return out;
-}
-
 // Says yes (or OK) to every question and prints every message.
 class YesUi final : public tolvar::ScriptedUi {
 public:
     explicit YesUi(std::ostream& out) : out_(out) {}
     tolvar::MsgAnswer MessageBox(const std::string& text, const std::string& caption, tolvar::MsgButtons buttons,
                                  tolvar::MsgIcon icon, int defaultButton = 0) override {
-        out_ << "message: " << Escape(text) << "\n";
+        out_ << "message: " << tvtool::EscapeLineBreaks(text) << "\n";
         ScriptedUi::MessageBox(text, caption, buttons, icon, defaultButton);
         switch (buttons) {
             case tolvar::MsgButtons::YesNo:

@@ -31,17 +31,6 @@ constexpr const char* kConditionUsage =
     "                              evaluate a condition line after setting the facts (as in calc);\n"
     "                              prints value=, target= and, for a malformed line, error=\n";
 
-// One output line per value: carriage returns and line feeds written as \r and \n.
-std::string Escape(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\r') out += "\\r";
-        else if (c == '\n') out += "\\n";
-        else out += c;
-    }
-    return out;
-}
-
 bool LoadModules(ToolContext& context, tolvar::ModuleSet& modules, int& code) {
     std::string reason;
     if (modules.LoadModules(context.paths.ProgramDir(), &reason)) return true;
@@ -62,7 +51,7 @@ int RunQuestion(ToolContext& context, const std::vector<std::string>& args) {
     auto question = loader.FindScriptQuestion(ref.script, ref.question);
     if (!question) return Fail(context, kExitFailed, "no question " + args[0]);
     for (const auto& [field, value] : tolvar::DescribeQuestion(*question))
-        context.out << field << "=" << Escape(value) << "\n";
+        context.out << field << "=" << tvtool::EscapeLineBreaks(value) << "\n";
     return kExitOk;
 }
 
@@ -146,8 +135,8 @@ int RunCondition(ToolContext& context, const std::vector<std::string>& args) {
     modules.SetReturnFile(nullptr);
 
     context.out << "value=" << (result.value ? "true" : "false") << "\n";
-    context.out << "target=" << Escape(result.target) << "\n";
-    if (result.errorCode != 0) context.out << "error=" << result.errorCode << " " << Escape(result.errorText) << "\n";
+    context.out << "target=" << tvtool::EscapeLineBreaks(result.target) << "\n";
+    if (result.errorCode != 0) context.out << "error=" << result.errorCode << " " << tvtool::EscapeLineBreaks(result.errorText) << "\n";
     return kExitOk;
 }
 

@@ -30,6 +30,9 @@ struct SubcommandRegistrar {
 // The settings of this run: empty (the user's profile is never read or changed), with what
 // "--set SECTION/KEY=VALUE" put in. Commands that read settings start from these.
 tolvar::MemSettings& ToolSettings();
+// TEXT on one output line: carriage returns and line feeds written as "\\r" and "\\n".
+std::string EscapeLineBreaks(const std::string& text);
+
 // Takes "SECTION/KEY=VALUE" into ToolSettings; false when it is not of that form.
 bool ApplySetOption(const std::string& text);
 

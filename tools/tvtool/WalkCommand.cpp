@@ -58,23 +58,13 @@ constexpr const char* kUsage =
     "                              'at SCRIPT_NAME form=FORM,COPY' per question and 'message: TEXT';\n"
     "                              --save writes the return and the walk's history at the end\n";
 
-std::string Escape(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\r') out += "\\r";
-        else if (c == '\n') out += "\\n";
-        else out += c;
-    }
-    return out;
-}
-
 // Answers as the script of steps says, and prints every message where it falls in the walk.
 class WalkUi final : public tolvar::ScriptedUi {
 public:
     explicit WalkUi(std::ostream& out) : out_(out) {}
     tolvar::MsgAnswer MessageBox(const std::string& text, const std::string& caption, tolvar::MsgButtons buttons,
                                  tolvar::MsgIcon icon, int defaultButton = 0) override {
-        out_ << "message: " << Escape(text) << "\n";
+        out_ << "message: " << tvtool::EscapeLineBreaks(text) << "\n";
         lastMessage = text;
         return ScriptedUi::MessageBox(text, caption, buttons, icon, defaultButton);
     }
@@ -360,7 +350,7 @@ bool TypeIntoPage(WalkOwner& owner, WalkUi& ui, const std::string& fact, std::st
     ui.lastMessage.clear();
     tolvar::CPageControls* controls = owner.Controls();
     if (controls && !controls->ValidatePage()) {
-        reason = ui.lastMessage.empty() ? "the page kept " + reference + " open" : Escape(ui.lastMessage);
+        reason = ui.lastMessage.empty() ? "the page kept " + reference + " open" : tvtool::EscapeLineBreaks(ui.lastMessage);
         return false;
     }
     return true;

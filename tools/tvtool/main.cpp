@@ -35,6 +35,16 @@ tolvar::MemSettings& ToolSettings() {
     return settings;
 }
 
+std::string EscapeLineBreaks(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\r') out += "\\r";
+        else if (c == '\n') out += "\\n";
+        else out += c;
+    }
+    return out;
+}
+
 bool ApplySetOption(const std::string& text) {
     const size_t slash = text.find('/');
     const size_t equals = text.find('=');
