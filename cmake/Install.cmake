@@ -67,8 +67,8 @@ endforeach()
 install(FILES ${TOLVAR_PACKAGING_DIR}/tolvar.1 ${TOLVAR_PACKAGING_DIR}/tvtool.1 DESTINATION share/man/man1)
 
 # The Debian package. Library dependencies come from dpkg-shlibdeps; what the libraries do not
-# show is named here: Qt's platform plugins (the X11 and Wayland windows) and the fonts the
-# pages are drawn with. The opener of web pages and files, and the desktop's caches of file
+# show is named here: Qt's platform plugins (the X11 and Wayland windows), the fonts the
+# pages are drawn with, and libcurl, which the network transfers load when first used. The opener of web pages and files, and the desktop's caches of file
 # types and icons, are recommended.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tolvar2003)
@@ -84,7 +84,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.harrowbrook.example/tolvar2003/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation, libcurl4")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, shared-mime-info, desktop-file-utils, hicolor-icon-theme")
 include(CPack)
 

@@ -3,33 +3,30 @@
 // Every transfer is one easy handle run to its end on the calling thread. The progress
 // callback is where a cancel takes effect: libcurl calls it many times a second while bytes
 // move, and at least once a second while it waits, and a non-zero answer ends the transfer.
-
-#include <curl/curl.h>
+// libcurl itself is loaded by the first transfer (CurlLibrary); when it cannot be, every
+// transfer fails with a message that names it.
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <mutex>
 #include <sstream>
 #include <system_error>
 
+#include "platform/CurlLibrary.h"
 #include "platform/Transfer.h"
 
 namespace tolvar {
 
 namespace {
 
-void GlobalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 struct EasyDeleter {
-    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+    decltype(&curl_easy_cleanup) cleanup;
+    void operator()(CURL* curl) const { cleanup(curl); }
 };
 struct ListDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    decltype(&curl_slist_free_all) freeAll;
+    void operator()(curl_slist* list) const { freeAll(list); }
 };
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
@@ -116,7 +113,7 @@ int Progress(void* user, curl_off_t downTotal, curl_off_t downNow, curl_off_t up
 
 // The system's trusted certificates plus the extra file, as one bundle: libcurl takes either a
 // bundle file or a bundle in memory, not both, so the two are joined here.
-bool TrustExtraCertificates(CURL* curl, const std::string& extraFile, std::string& bundle, std::string& error) {
+bool TrustExtraCertificates(const CurlLibrary& api, CURL* curl, const std::string& extraFile, std::string& bundle, std::string& error) {
     if (extraFile.empty()) return true;
     std::string extra;
     if (!ReadWholeFile(extraFile, extra) || extra.empty()) {
@@ -125,30 +122,30 @@ bool TrustExtraCertificates(CURL* curl, const std::string& extraFile, std::strin
     }
     char* systemFile = nullptr;
     std::string system;
-    if (curl_easy_getinfo(curl, CURLINFO_CAINFO, &systemFile) == CURLE_OK && systemFile != nullptr)
+    if (api.easy_getinfo(curl, CURLINFO_CAINFO, &systemFile) == CURLE_OK && systemFile != nullptr)
         ReadWholeFile(systemFile, system);
     bundle = system + "\n" + extra + "\n";
     curl_blob blob{bundle.data(), bundle.size(), CURL_BLOB_NOCOPY};
-    curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &blob);
+    api.easy_setopt(curl, CURLOPT_CAINFO_BLOB, &blob);
     return true;
 }
 
 // The options every transfer takes, with the handle's callbacks pointed at run.
-void CommonOptions(CURL* curl, Run& run, const TransferOptions& options) {
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, run.errors);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, options.userAgent.c_str());
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(options.connectTimeoutSeconds));
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(options.stallSeconds));
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Progress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &run);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, KeepReply);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &run);
+void CommonOptions(const CurlLibrary& api, CURL* curl, Run& run, const TransferOptions& options) {
+    api.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    api.easy_setopt(curl, CURLOPT_ERRORBUFFER, run.errors);
+    api.easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    api.easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    api.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    api.easy_setopt(curl, CURLOPT_USERAGENT, options.userAgent.c_str());
+    api.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(options.connectTimeoutSeconds));
+    api.easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    api.easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(options.stallSeconds));
+    api.easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    api.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Progress);
+    api.easy_setopt(curl, CURLOPT_XFERINFODATA, &run);
+    api.easy_setopt(curl, CURLOPT_WRITEFUNCTION, KeepReply);
+    api.easy_setopt(curl, CURLOPT_WRITEDATA, &run);
 }
 
 TransferOutcome Failure(std::string error, TransferOutcome::Result result = TransferOutcome::Result::Failed) {
@@ -159,10 +156,10 @@ TransferOutcome Failure(std::string error, TransferOutcome::Result result = Tran
 }
 
 // Runs the handle and turns libcurl's answer into an outcome.
-TransferOutcome Perform(CURL* curl, Run& run) {
-    const CURLcode code = curl_easy_perform(curl);
+TransferOutcome Perform(const CurlLibrary& api, CURL* curl, Run& run) {
+    const CURLcode code = api.easy_perform(curl);
     TransferOutcome outcome;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &outcome.status);
+    api.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &outcome.status);
     outcome.body = std::move(run.reply);
     if (code == CURLE_OK) {
         outcome.result = TransferOutcome::Result::Done;
@@ -176,42 +173,44 @@ TransferOutcome Perform(CURL* curl, Run& run) {
     outcome.result = TransferOutcome::Result::Failed;
     if (run.replyTooLong) outcome.error = "the reply is too long";
     else if (run.sinkFailed) outcome.error = "cannot write the downloaded file";
-    else outcome.error = run.errors[0] != '\0' ? std::string(run.errors) : curl_easy_strerror(code);
+    else outcome.error = run.errors[0] != '\0' ? std::string(run.errors) : api.easy_strerror(code);
     return outcome;
 }
 
-TransferOutcome HttpTransfer(const HttpRequest& request, TransferControl& control, bool put) {
-    GlobalInit();
+TransferOutcome HttpTransfer(const std::string& library, const HttpRequest& request, TransferControl& control,
+                             bool put) {
     if (control.Cancelled()) return Failure("cancelled", TransferOutcome::Result::Cancelled);
-    Easy curl(curl_easy_init());
+    const CurlLibrary& api = CurlLibrary::Get(library);
+    if (!api.Usable()) return Failure(api.Error());
+    Easy curl(api.easy_init(), {api.easy_cleanup});
     if (!curl) return Failure("cannot start a transfer");
     Run run;
     run.control = &control;
     run.sendingStatus = request.sendingStatus;
     run.download = request.progressOfReply;
-    CommonOptions(curl.get(), run, request.options);
-    curl_easy_setopt(curl.get(), CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, "http,https");
+    CommonOptions(api, curl.get(), run, request.options);
+    api.easy_setopt(curl.get(), CURLOPT_URL, request.url.c_str());
+    api.easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, "http,https");
 
     std::string bundle;
     std::string error;
-    if (!TrustExtraCertificates(curl.get(), request.options.extraCAFile, bundle, error)) return Failure(error);
+    if (!TrustExtraCertificates(api, curl.get(), request.options.extraCAFile, bundle, error)) return Failure(error);
 
     if (!request.user.empty()) {
         // Offered both ways, libcurl first asks without a body and answers the server's
         // challenge, so the file goes out once, with the credentials.
-        curl_easy_setopt(curl.get(), CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC | CURLAUTH_DIGEST));
-        curl_easy_setopt(curl.get(), CURLOPT_USERNAME, request.user.c_str());
-        curl_easy_setopt(curl.get(), CURLOPT_PASSWORD, request.password.c_str());
+        api.easy_setopt(curl.get(), CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC | CURLAUTH_DIGEST));
+        api.easy_setopt(curl.get(), CURLOPT_USERNAME, request.user.c_str());
+        api.easy_setopt(curl.get(), CURLOPT_PASSWORD, request.password.c_str());
     }
 
     curl_slist* raw = nullptr;
     // No "Expect: 100-continue" wait: the body follows the request at once.
-    raw = curl_slist_append(raw, "Expect:");
-    if (!request.contentType.empty()) raw = curl_slist_append(raw, ("Content-Type: " + request.contentType).c_str());
-    for (const std::string& header : request.headers) raw = curl_slist_append(raw, header.c_str());
-    HeaderList headers(raw);
-    curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers.get());
+    raw = api.slist_append(raw, "Expect:");
+    if (!request.contentType.empty()) raw = api.slist_append(raw, ("Content-Type: " + request.contentType).c_str());
+    for (const std::string& header : request.headers) raw = api.slist_append(raw, header.c_str());
+    HeaderList headers(raw, {api.slist_free_all});
+    api.easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers.get());
 
     File source;
     uint64_t length = 0;
@@ -224,39 +223,39 @@ TransferOutcome HttpTransfer(const HttpRequest& request, TransferControl& contro
     }
 
     if (put) {
-        curl_easy_setopt(curl.get(), CURLOPT_UPLOAD, 1L);
+        api.easy_setopt(curl.get(), CURLOPT_UPLOAD, 1L);
         if (source) {
-            curl_easy_setopt(curl.get(), CURLOPT_READFUNCTION, ReadBody);
-            curl_easy_setopt(curl.get(), CURLOPT_READDATA, &run);
-            curl_easy_setopt(curl.get(), CURLOPT_SEEKFUNCTION, SeekBody);
-            curl_easy_setopt(curl.get(), CURLOPT_SEEKDATA, &run);
-            curl_easy_setopt(curl.get(), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(length));
+            api.easy_setopt(curl.get(), CURLOPT_READFUNCTION, ReadBody);
+            api.easy_setopt(curl.get(), CURLOPT_READDATA, &run);
+            api.easy_setopt(curl.get(), CURLOPT_SEEKFUNCTION, SeekBody);
+            api.easy_setopt(curl.get(), CURLOPT_SEEKDATA, &run);
+            api.easy_setopt(curl.get(), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(length));
         } else {
             // The bytes of the request, read through a memory stream.
             source.reset(fmemopen(const_cast<char*>(request.body.data()), request.body.size(), "rb"));
             if (!source && !request.body.empty()) return Failure("cannot read the request body");
             run.source = source.get();
-            curl_easy_setopt(curl.get(), CURLOPT_READFUNCTION, ReadBody);
-            curl_easy_setopt(curl.get(), CURLOPT_READDATA, &run);
-            curl_easy_setopt(curl.get(), CURLOPT_SEEKFUNCTION, SeekBody);
-            curl_easy_setopt(curl.get(), CURLOPT_SEEKDATA, &run);
-            curl_easy_setopt(curl.get(), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+            api.easy_setopt(curl.get(), CURLOPT_READFUNCTION, ReadBody);
+            api.easy_setopt(curl.get(), CURLOPT_READDATA, &run);
+            api.easy_setopt(curl.get(), CURLOPT_SEEKFUNCTION, SeekBody);
+            api.easy_setopt(curl.get(), CURLOPT_SEEKDATA, &run);
+            api.easy_setopt(curl.get(), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
         }
     } else {
-        curl_easy_setopt(curl.get(), CURLOPT_POST, 1L);
+        api.easy_setopt(curl.get(), CURLOPT_POST, 1L);
         if (source) {
-            curl_easy_setopt(curl.get(), CURLOPT_READFUNCTION, ReadBody);
-            curl_easy_setopt(curl.get(), CURLOPT_READDATA, &run);
-            curl_easy_setopt(curl.get(), CURLOPT_SEEKFUNCTION, SeekBody);
-            curl_easy_setopt(curl.get(), CURLOPT_SEEKDATA, &run);
-            curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(length));
+            api.easy_setopt(curl.get(), CURLOPT_READFUNCTION, ReadBody);
+            api.easy_setopt(curl.get(), CURLOPT_READDATA, &run);
+            api.easy_setopt(curl.get(), CURLOPT_SEEKFUNCTION, SeekBody);
+            api.easy_setopt(curl.get(), CURLOPT_SEEKDATA, &run);
+            api.easy_setopt(curl.get(), CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(length));
         } else {
-            curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-            curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDS, request.body.data());
+            api.easy_setopt(curl.get(), CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+            api.easy_setopt(curl.get(), CURLOPT_POSTFIELDS, request.body.data());
         }
     }
 
-    TransferOutcome outcome = Perform(curl.get(), run);
+    TransferOutcome outcome = Perform(api, curl.get(), run);
     if (!outcome.Ok()) return outcome;
     const bool accepted = put ? (outcome.status == 200 || outcome.status == 201)
                               : (outcome.status >= 200 && outcome.status < 300);
@@ -271,14 +270,14 @@ TransferOutcome HttpTransfer(const HttpRequest& request, TransferControl& contro
 
 // "ftp://host:port/%2F/dir/name": libcurl enters "/" first, then the directory, one CWD each,
 // so a missing directory fails the transfer rather than dropping the file elsewhere.
-std::string FtpUrl(const FtpRequest& request) {
+std::string FtpUrl(const CurlLibrary& api, const FtpRequest& request) {
     std::string url = "ftp://" + request.host + ":" + std::to_string(request.port) + "/%2F/";
-    CURL* escaper = curl_easy_init();
+    CURL* escaper = api.easy_init();
     auto escape = [&](const std::string& part) {
         std::string out;
-        if (char* text = curl_easy_escape(escaper, part.c_str(), static_cast<int>(part.size()))) {
+        if (char* text = api.easy_escape(escaper, part.c_str(), static_cast<int>(part.size()))) {
             out = text;
-            curl_free(text);
+            api.free(text);
         }
         return out;
     };
@@ -291,33 +290,35 @@ std::string FtpUrl(const FtpRequest& request) {
         start = end + 1;
     }
     url += escape(request.remoteName);
-    curl_easy_cleanup(escaper);
+    api.easy_cleanup(escaper);
     return url;
 }
 
-TransferOutcome FtpTransfer(const FtpRequest& request, TransferControl& control, bool upload) {
-    GlobalInit();
+TransferOutcome FtpTransfer(const std::string& library, const FtpRequest& request, TransferControl& control,
+                            bool upload) {
     if (control.Cancelled()) return Failure("cancelled", TransferOutcome::Result::Cancelled);
     if (request.remoteName.empty()) return Failure("no remote file name");
-    Easy curl(curl_easy_init());
+    const CurlLibrary& api = CurlLibrary::Get(library);
+    if (!api.Usable()) return Failure(api.Error());
+    Easy curl(api.easy_init(), {api.easy_cleanup});
     if (!curl) return Failure("cannot start a transfer");
     Run run;
     run.control = &control;
     run.sendingStatus = request.sendingStatus;
     run.download = !upload;
-    CommonOptions(curl.get(), run, request.options);
-    const std::string url = FtpUrl(request);
-    curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, "ftp");
-    curl_easy_setopt(curl.get(), CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_MULTICWD));
-    curl_easy_setopt(curl.get(), CURLOPT_FTP_RESPONSE_TIMEOUT, static_cast<long>(request.options.stallSeconds));
-    curl_easy_setopt(curl.get(), CURLOPT_USE_SSL,
+    CommonOptions(api, curl.get(), run, request.options);
+    const std::string url = FtpUrl(api, request);
+    api.easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
+    api.easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, "ftp");
+    api.easy_setopt(curl.get(), CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_MULTICWD));
+    api.easy_setopt(curl.get(), CURLOPT_FTP_RESPONSE_TIMEOUT, static_cast<long>(request.options.stallSeconds));
+    api.easy_setopt(curl.get(), CURLOPT_USE_SSL,
                      static_cast<long>(request.requireTls ? CURLUSESSL_ALL : CURLUSESSL_NONE));
-    curl_easy_setopt(curl.get(), CURLOPT_USERNAME, request.user.c_str());
-    curl_easy_setopt(curl.get(), CURLOPT_PASSWORD, request.password.c_str());
+    api.easy_setopt(curl.get(), CURLOPT_USERNAME, request.user.c_str());
+    api.easy_setopt(curl.get(), CURLOPT_PASSWORD, request.password.c_str());
     std::string bundle;
     std::string error;
-    if (!TrustExtraCertificates(curl.get(), request.options.extraCAFile, bundle, error)) return Failure(error);
+    if (!TrustExtraCertificates(api, curl.get(), request.options.extraCAFile, bundle, error)) return Failure(error);
 
     File file;
     uint64_t length = 0;
@@ -329,22 +330,22 @@ TransferOutcome FtpTransfer(const FtpRequest& request, TransferControl& control,
         if (ec || !file) return Failure("cannot read " + request.localPath);
         if (length == 0) return Failure("the file to send is empty");
         run.source = file.get();
-        curl_easy_setopt(curl.get(), CURLOPT_UPLOAD, 1L);
-        curl_easy_setopt(curl.get(), CURLOPT_READFUNCTION, ReadBody);
-        curl_easy_setopt(curl.get(), CURLOPT_READDATA, &run);
-        curl_easy_setopt(curl.get(), CURLOPT_SEEKFUNCTION, SeekBody);
-        curl_easy_setopt(curl.get(), CURLOPT_SEEKDATA, &run);
-        curl_easy_setopt(curl.get(), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(length));
+        api.easy_setopt(curl.get(), CURLOPT_UPLOAD, 1L);
+        api.easy_setopt(curl.get(), CURLOPT_READFUNCTION, ReadBody);
+        api.easy_setopt(curl.get(), CURLOPT_READDATA, &run);
+        api.easy_setopt(curl.get(), CURLOPT_SEEKFUNCTION, SeekBody);
+        api.easy_setopt(curl.get(), CURLOPT_SEEKDATA, &run);
+        api.easy_setopt(curl.get(), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(length));
     } else {
         file.reset(std::fopen(partPath.c_str(), "wb"));
         if (!file) return Failure("cannot write " + partPath);
         run.sink = file.get();
     }
 
-    TransferOutcome outcome = Perform(curl.get(), run);
+    TransferOutcome outcome = Perform(api, curl.get(), run);
     if (upload) {
         curl_off_t sent = 0;
-        curl_easy_getinfo(curl.get(), CURLINFO_SIZE_UPLOAD_T, &sent);
+        api.easy_getinfo(curl.get(), CURLINFO_SIZE_UPLOAD_T, &sent);
         if (outcome.Ok() && static_cast<uint64_t>(sent) != length) {
             outcome.result = TransferOutcome::Result::Failed;
             outcome.error = "only part of the file was sent";
@@ -355,8 +356,8 @@ TransferOutcome FtpTransfer(const FtpRequest& request, TransferControl& control,
 
     curl_off_t got = 0;
     curl_off_t expected = -1;
-    curl_easy_getinfo(curl.get(), CURLINFO_SIZE_DOWNLOAD_T, &got);
-    curl_easy_getinfo(curl.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
+    api.easy_getinfo(curl.get(), CURLINFO_SIZE_DOWNLOAD_T, &got);
+    api.easy_getinfo(curl.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
     const bool flushed = std::fflush(file.get()) == 0 && !std::ferror(file.get());
     file.reset();
     std::error_code ec;
@@ -392,19 +393,19 @@ int TransferPercent(uint64_t done, uint64_t total) {
 }
 
 TransferOutcome CurlHttp::Put(const HttpRequest& request, TransferControl& control) {
-    return HttpTransfer(request, control, true);
+    return HttpTransfer(library_, request, control, true);
 }
 
 TransferOutcome CurlHttp::Post(const HttpRequest& request, TransferControl& control) {
-    return HttpTransfer(request, control, false);
+    return HttpTransfer(library_, request, control, false);
 }
 
 TransferOutcome CurlFtp::Upload(const FtpRequest& request, TransferControl& control) {
-    return FtpTransfer(request, control, true);
+    return FtpTransfer(library_, request, control, true);
 }
 
 TransferOutcome CurlFtp::Download(const FtpRequest& request, TransferControl& control) {
-    return FtpTransfer(request, control, false);
+    return FtpTransfer(library_, request, control, false);
 }
 
 TransferOutcome DirectTransferMonitor::Run(const Job& job) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tolvar {
@@ -107,17 +108,27 @@ public:
     virtual TransferOutcome Download(const FtpRequest& request, TransferControl& control) = 0;
 };
 
-// libcurl underneath; certificates and host names are always checked.
+// libcurl underneath; certificates and host names are always checked. libcurl is loaded by the
+// first transfer; library names another file of it to load (empty: the one the program was
+// built against). When it cannot be loaded, every transfer fails with a message naming it.
 class CurlHttp final : public Http {
 public:
+    explicit CurlHttp(std::string library = {}) : library_(std::move(library)) {}
     TransferOutcome Put(const HttpRequest& request, TransferControl& control) override;
     TransferOutcome Post(const HttpRequest& request, TransferControl& control) override;
+
+private:
+    std::string library_;
 };
 
 class CurlFtp final : public Ftp {
 public:
+    explicit CurlFtp(std::string library = {}) : library_(std::move(library)) {}
     TransferOutcome Upload(const FtpRequest& request, TransferControl& control) override;
     TransferOutcome Download(const FtpRequest& request, TransferControl& control) override;
+
+private:
+    std::string library_;
 };
 
 // Percent of done in total, rounded; 0 when total is 0, never above 100.
