@@ -5,7 +5,6 @@
 #include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
-#include <QStyle>
 
 namespace {
 
@@ -28,6 +27,40 @@ QPixmap Glyph(const QString& name) {
         p.drawRoundedRect(QRectF(4, 12, 24, 11), 2, 2);
         p.setBrush(paper);
         p.drawRect(QRectF(9, 19, 14, 9));
+    } else if (name == "new") {
+        // A sheet with its corner turned down.
+        p.setBrush(paper);
+        QPainterPath sheet;
+        sheet.moveTo(7, 3);
+        sheet.lineTo(19, 3);
+        sheet.lineTo(25, 9);
+        sheet.lineTo(25, 29);
+        sheet.lineTo(7, 29);
+        sheet.closeSubpath();
+        p.drawPath(sheet);
+        p.drawPolyline(QPolygonF({QPointF(19, 3), QPointF(19, 9), QPointF(25, 9)}));
+    } else if (name == "open") {
+        // A folder, its front flap open.
+        p.setBrush(QColor(0xC8, 0xA0, 0x64));
+        QPainterPath back;
+        back.moveTo(3, 8);
+        back.lineTo(11, 8);
+        back.lineTo(13, 11);
+        back.lineTo(25, 11);
+        back.lineTo(25, 26);
+        back.lineTo(3, 26);
+        back.closeSubpath();
+        p.drawPath(back);
+        p.setBrush(QColor(0xE6, 0xC8, 0x8C));
+        p.drawPolygon(QPolygonF({QPointF(8, 15), QPointF(30, 15), QPointF(25, 26), QPointF(3, 26)}));
+    } else if (name == "save") {
+        // A diskette: its label and its shutter.
+        p.setBrush(QColor(0x9C, 0xB4, 0xAA));
+        p.drawRoundedRect(QRectF(4, 4, 24, 24), 2, 2);
+        p.setBrush(paper);
+        p.drawRect(QRectF(9, 4, 14, 10));
+        p.setBrush(ink);
+        p.drawRect(QRectF(10, 19, 12, 9));
     } else if (name == "cut") {
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(QRectF(5, 20, 8, 8));
@@ -108,6 +141,52 @@ private:
     QIcon made_;
 };
 
+// A bitmap's icon, whose double-size picture is decoded only when a high-density screen asks
+// for it: on an ordinary screen it is never drawn, and decoding it costs start-up time.
+class BitmapIconEngine : public QIconEngine {
+public:
+    BitmapIconEngine(QString name, QPixmap small) : name_(std::move(name)), small_(std::move(small)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        Made(painter->device() != nullptr && painter->device()->devicePixelRatioF() > 1.0)
+            .paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return Made(false).pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+        return Made(scale > 1.0).pixmap(size, scale, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return Made(false).actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return Made(false).availableSizes(mode, state);
+    }
+    bool isNull() override { return false; }
+    QIconEngine* clone() const override { return new BitmapIconEngine(name_, small_); }
+    QString key() const override { return QStringLiteral("tolvar-bitmap"); }
+
+private:
+    const QIcon& Made(bool large) {
+        if (icon_.isNull()) icon_ = QIcon(small_);
+        if (large && !largeTried_) {
+            largeTried_ = true;
+            QPixmap picture = TolvarBitmap(name_ + "@2x");
+            if (!picture.isNull()) {
+                picture.setDevicePixelRatio(2.0);
+                icon_.addPixmap(picture);
+            }
+        }
+        return icon_;
+    }
+
+    QString name_;
+    QPixmap small_;
+    QIcon icon_;
+    bool largeTried_ = false;
+};
+
 }  // namespace
 
 QPixmap TolvarBitmap(const QString& name) {
@@ -140,25 +219,16 @@ QPixmap TolvarScreenBitmap(const QString& name) {
 QIcon TolvarIcon(const QString& name) {
     const QPixmap small = TolvarBitmap(name);
     if (small.isNull()) return {};
-    QIcon icon(small);
-    QPixmap large = TolvarBitmap(name + "@2x");
-    if (!large.isNull()) {
-        large.setDevicePixelRatio(2.0);
-        icon.addPixmap(large);
-    }
-    return icon;
+    return QIcon(new BitmapIconEngine(name, small));
 }
 
 QIcon CommandIcon(const QString& image, const QString& text) { return QIcon(new LazyIconEngine(image, text)); }
 
 QIcon MakeCommandIcon(const QString& image, const QString& text) {
     if (image.startsWith("std:")) {
-        const QString name = image.mid(4);
-        QStyle* style = QApplication::style();
-        if (name == "new") return style->standardIcon(QStyle::SP_FileIcon);
-        if (name == "open") return style->standardIcon(QStyle::SP_DialogOpenButton);
-        if (name == "save") return style->standardIcon(QStyle::SP_DialogSaveButton);
-        QPixmap glyph = Glyph(name);
+        // Drawn here rather than taken from the style: the style looks them up in the desktop's
+        // icon theme, which costs the start-up more than the rest of the toolbar together.
+        QPixmap glyph = Glyph(image.mid(4));
         if (!glyph.isNull()) return QIcon(glyph);
     } else if (!image.isEmpty()) {
         QIcon bitmap = TolvarIcon(image);

@@ -14,7 +14,8 @@ QPixmap TolvarBitmap(const QString& name);
 // deviceIndependentSize() is the bitmap's size.
 QPixmap TolvarScreenBitmap(const QString& name);
 
-// The bitmap as an icon with both of its sizes, so that each screen draws the one that fits.
+// The bitmap as an icon with both of its sizes, so that each screen draws the one that fits;
+// the large one is decoded the first time a scaled screen asks for it.
 QIcon TolvarIcon(const QString& name);
 
 // A command's toolbar picture: an IDB_ bitmap, or "std:" and one of new, open, save, print,

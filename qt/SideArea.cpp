@@ -103,6 +103,13 @@ void HistoryLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
 SideAreaWidget::SideAreaWidget(tolvar::CTaxView& view, tolvar::Ui& ui, QWidget* parent)
     : QWidget(parent), view_(view), ui_(ui) {
     setObjectName("SideArea");
+    formCore_ = std::make_unique<tolvar::CFormsView>(view_.Modules(), view_.UserSettings(), ui_);
+}
+
+// The area starts hidden and most sessions never open it: its bar, its panes and their
+// pictures are made the first time it is shown or asked about.
+void SideAreaWidget::EnsureBuilt() {
+    if (stack_) return;
     QPalette palette = this->palette();
     palette.setBrush(QPalette::Window, SideBrush());
     setPalette(palette);
@@ -129,7 +136,6 @@ SideAreaWidget::SideAreaWidget(tolvar::CTaxView& view, tolvar::Ui& ui, QWidget* 
 
     stack_ = new QStackedWidget(this);
     stack_->setObjectName("SidePanes");
-    formCore_ = std::make_unique<tolvar::CFormsView>(view_.Modules(), view_.UserSettings(), ui_);
     formPane_ = new FormsView(*formCore_, ui_, stack_);
     formPane_->setObjectName("FormPane");
     // The pane is the form alone: the copy is the page's, and the header shows the refund.
@@ -139,6 +145,8 @@ SideAreaWidget::SideAreaWidget(tolvar::CTaxView& view, tolvar::Ui& ui, QWidget* 
         view_.FieldsChangedOutside();
         AfterAction();
     });
+    if (detailsFile_) formPane_->SetDetailsFile(detailsFile_);
+    if (commandRunner_) formPane_->SetCommandRunner(commandRunner_);
     help_ = new HtmlWindow(stack_);
     help_->setObjectName("HelpPane");
     instructions_ = new HtmlWindow(stack_);
@@ -164,9 +172,15 @@ SideAreaWidget::~SideAreaWidget() {
 
 void SideAreaWidget::SetDocument(tolvar::CTaxDoc* doc) { formCore_->SetDocument(doc); }
 
-void SideAreaWidget::SetDetailsFile(std::function<tolvar::CDataFile*()> file) { formPane_->SetDetailsFile(std::move(file)); }
+void SideAreaWidget::SetDetailsFile(std::function<tolvar::CDataFile*()> file) {
+    detailsFile_ = std::move(file);
+    if (formPane_) formPane_->SetDetailsFile(detailsFile_);
+}
 
-void SideAreaWidget::SetCommandRunner(std::function<void(int)> run) { formPane_->SetCommandRunner(std::move(run)); }
+void SideAreaWidget::SetCommandRunner(std::function<void(int)> run) {
+    commandRunner_ = std::move(run);
+    if (formPane_) formPane_->SetCommandRunner(commandRunner_);
+}
 
 QToolButton* SideAreaWidget::MakeButton(const tolvar::SideAreaButton& state, QWidget* parent) {
     auto* button = new QToolButton(parent);
@@ -194,7 +208,8 @@ QToolButton* SideAreaWidget::MakeButton(const tolvar::SideAreaButton& state, QWi
     return button;
 }
 
-QToolButton* SideAreaWidget::ButtonFor(int id) const {
+QToolButton* SideAreaWidget::ButtonFor(int id) {
+    EnsureBuilt();
     auto it = buttons_.find(id);
     return it == buttons_.end() ? nullptr : it->second;
 }
@@ -221,6 +236,7 @@ void SideAreaWidget::AfterAction() {
 }
 
 void SideAreaWidget::Refresh() {
+    EnsureBuilt();
     ApplyFontSize();
     const int pane = view_.SidePane();
     const int previous = shown_;

@@ -76,15 +76,17 @@ public:
 
     // The pane on show (tolvar::sidepanes::kForm, ...); 0 for none.
     int ShownPane() const { return shown_; }
-    QToolButton* ButtonFor(int id) const;
-    FormsView* FormPane() const { return formPane_; }
+    // The bar and the panes are made the first time one of them is asked for.
+    QToolButton* ButtonFor(int id);
+    FormsView* FormPane() { EnsureBuilt(); return formPane_; }
     tolvar::CFormsView& FormPaneCore() { return *formCore_; }
-    HtmlWindow* HelpWindow() const { return help_; }
-    HtmlWindow* InstructionsWindow() const { return instructions_; }
-    HistoryListWidget* History() const { return history_; }
-    QLabel* Caption() const { return caption_; }
+    HtmlWindow* HelpWindow() { EnsureBuilt(); return help_; }
+    HtmlWindow* InstructionsWindow() { EnsureBuilt(); return instructions_; }
+    HistoryListWidget* History() { EnsureBuilt(); return history_; }
+    QLabel* Caption() { EnsureBuilt(); return caption_; }
 
 private:
+    void EnsureBuilt();
     QToolButton* MakeButton(const tolvar::SideAreaButton& button, QWidget* parent);
     void Clicked(int id);
     void EntryChosen(int entry);
@@ -107,6 +109,8 @@ private:
     QLabel* caption_ = nullptr;
     std::map<int, QToolButton*> buttons_;
     std::function<void()> afterAction_;
+    std::function<tolvar::CDataFile*()> detailsFile_;
+    std::function<void(int)> commandRunner_;
     std::map<int, std::string> topicShown_;  // the address each help pane's window shows
     std::string zoomFace_;
     int shown_ = 0;

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTimer>
 
 #include <cstdio>
@@ -28,6 +29,7 @@
 #include "BrokerageDialogs.h"
 #include "MainWindow.h"
 #include "PrintDialogs.h"
+#include "ProgramStyle.h"
 #include "QtImageSource.h"
 #include "QtSettings.h"
 #include "QtUi.h"
@@ -68,6 +70,9 @@ int main(int argc, char** argv) {
     }
 
     QApplication qapp(argc, argv);
+    // The style Qt chose (the desktop's, or -style), made afresh under ours; the application
+    // owns it.
+    QApplication::setStyle(new ProgramStyle(QApplication::style()->name()));
     QApplication::setApplicationName("Tolvar 2003");
     QApplication::setOrganizationName("Harrow Brook Software");
     QApplication::setApplicationVersion("1.0");

@@ -23,8 +23,10 @@ TEST(BitmapsTest, EveryBitmapHasItsVariantAtTwiceTheSize) {
         const QPixmap large = TolvarBitmap(name + "@2x");
         ASSERT_FALSE(large.isNull());
         EXPECT_EQ(large.size(), small.size() * 2);
-        // As an icon, both sizes are there for the screen to choose from.
-        EXPECT_EQ(TolvarIcon(name).availableSizes().size(), 2);
+        // As an icon, a screen scaled 2 draws the large picture and any other the small one.
+        const QIcon icon = TolvarIcon(name);
+        EXPECT_EQ(icon.pixmap(small.size(), 2.0).size(), small.size() * 2);
+        EXPECT_EQ(icon.pixmap(small.size(), 1.0).size(), small.size());
         ++checked;
     }
     EXPECT_GT(checked, 50);
