@@ -78,9 +78,6 @@ MainWindow::MainWindow(tolvar::CTaxApp& app, QtUi& ui, QWidget* parent)
     BuildToolbars();
     BuildStatusBar();
 
-    placeholder_ = new ReturnPlaceholder(this);
-    setCentralWidget(placeholder_);
-
     timer_ = new QTimer(this);
     timer_->setObjectName("AutoSaveTimer");
     connect(timer_, &QTimer::timeout, this, [this] {
@@ -124,6 +121,8 @@ void MainWindow::ShowAsStartupSays() {
     // The core's rectangle counts from the work area's top left, where the frame (title bar
     // included) begins: the window is sized by its client area and placed by its frame.
     const QRect work = WorkArea();
+    // A window shown without a view of its own shows which return is open.
+    if (centralWidget() == nullptr) (void)Placeholder();
     resize(rect.Width(), rect.Height());
     move(work.left() + rect.left, work.top() + rect.top);
     if (app_.StartsMaximized()) showMaximized();
@@ -264,12 +263,26 @@ void MainWindow::RefreshFromCore() {
     for (size_t i = 0; i < panes_.size() && i < texts.size(); ++i)
         panes_[i]->setText(i == CMainFrame::kWidePane ? QtUi::PathToQt(texts[i]) : QtUi::ToQt(texts[i]));
 
-    if (placeholder_) {
-        const tolvar::CTaxDoc* doc = app_.Document();
-        const bool untitled = !doc || doc->IsUntitled();
-        placeholder_->SetReturn(doc ? QtUi::PathToQt(doc->GetTitle()) : QString("none"),
-                                untitled ? QString("Not saved yet") : QtUi::PathToQt(doc->GetPathName()));
+    FillPlaceholder();
+}
+
+ReturnPlaceholder* MainWindow::Placeholder() {
+    // Made only for a window that has no view: the program sets its views before the window
+    // first shows, and the placeholder's pictures would cost the start-up for nothing.
+    if (placeholder_ == nullptr && !hasView_) {
+        placeholder_ = new ReturnPlaceholder(this);
+        setCentralWidget(placeholder_);
+        FillPlaceholder();
     }
+    return placeholder_;
+}
+
+void MainWindow::FillPlaceholder() {
+    if (!placeholder_) return;
+    const tolvar::CTaxDoc* doc = app_.Document();
+    const bool untitled = !doc || doc->IsUntitled();
+    placeholder_->SetReturn(doc ? QtUi::PathToQt(doc->GetTitle()) : QString("none"),
+                            untitled ? QString("Not saved yet") : QtUi::PathToQt(doc->GetPathName()));
 }
 
 namespace {
@@ -320,8 +333,9 @@ void MainWindow::RunCommand(int id) {
 }
 
 void MainWindow::SetCentralView(QWidget* view) {
-    setCentralWidget(view);  // deletes the placeholder
+    setCentralWidget(view);  // deletes the placeholder, if there was one
     placeholder_ = nullptr;
+    hasView_ = true;
 }
 
 void MainWindow::StartAutoSaveTimer(int milliseconds) { timer_->start(milliseconds); }

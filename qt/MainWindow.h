@@ -58,7 +58,8 @@ public:
     QToolBar* SecondaryToolbar(tolvar::SecondaryToolbar which) const;
     const std::vector<QLabel*>& StatusPanes() const { return panes_; }
     QTimer* AutoSaveTimer() const { return timer_; }
-    ReturnPlaceholder* Placeholder() const { return placeholder_; }
+    // What a window without a view shows; made when first asked for, none once a view is set.
+    ReturnPlaceholder* Placeholder();
 
     // FrameHost
     void StartAutoSaveTimer(int milliseconds) override;
@@ -84,6 +85,7 @@ private:
     void BuildToolbars();
     QToolBar* MakeToolbar(const QString& title, const std::vector<int>& commands, QSize image, QSize button);
     void BuildStatusBar();
+    void FillPlaceholder();
     void RefreshActions();
     void OnCommitDataRequest(QSessionManager& manager);
     QRect WorkArea() const;
@@ -103,6 +105,7 @@ private:
     std::vector<QLabel*> panes_;
     QTimer* timer_ = nullptr;
     ReturnPlaceholder* placeholder_ = nullptr;
+    bool hasView_ = false;
     bool closing_ = false;
     QElapsedTimer lastInput_;
     QPointer<QWidget> focusField_;  // the last focused widget outside the menus

@@ -235,8 +235,8 @@ struct DetailItem {
 
 class KitPrintManager final : public PrintManager {
 public:
-    KitPrintManager(std::string_view definitions, std::string_view source)
-        : KitPrintManager(ParseFormDefsOnce(definitions, source)) {}
+    // The text is the module's own, embedded in its library, and lives as long as the library.
+    KitPrintManager(std::string_view definitions, std::string_view source) : text_(definitions), source_(source) {}
 
     void Release() override { std::unique_ptr<KitPrintManager> self(this); }
     void SetFormMgr(FormMgr* formMgr) override {
@@ -263,7 +263,9 @@ public:
         stamp_ = stamp;
         laidOut_ = false;
     }
-    int IsValid() override { return valid_ ? 1 : 0; }
+    // The definitions are read when a layout is first needed (Defs), not here: the federal form
+    // manager reads the same text as its module loads, and a fault in it stops the load there.
+    int IsValid() override { return text_.empty() ? 0 : 1; }
     int GetQueueCount() override { return static_cast<int>(queue_.size()); }
     std::string GetQueuedItem(int index) override {
         if (index < 0 || index >= GetQueueCount()) return {};
@@ -309,7 +311,7 @@ public:
     }
     int FormHasLayout(int form) override {
         if (!formMgr_) return 0;
-        return defs_.FindForm(formMgr_->GetFormName(form)) != 0 ? 1 : 0;
+        return Defs().FindForm(formMgr_->GetFormName(form)) != 0 ? 1 : 0;
     }
     void QueueCopy(FormCopy* copy) override { Queue(copy, QueueItem::Kind::Copy, 0); }
     void QueueCopyNoLayout(FormCopy* copy) override { Queue(copy, QueueItem::Kind::PlainCopy, 0); }
@@ -506,8 +508,9 @@ private:
         auto found = layouts_.find(form);
         if (found != layouts_.end()) return found->second;
         FormLayoutInfo info;
-        if (const FormDef* def = defs_.Form(defs_.FindForm(formMgr_->GetFormName(form))))
-            info = ReadLayout(BuildFormLayout(*def, defs_.name, defs_.description));
+        const ModuleDefs& defs = Defs();
+        if (const FormDef* def = defs.Form(defs.FindForm(formMgr_->GetFormName(form))))
+            info = ReadLayout(BuildFormLayout(*def, defs.name, defs.description));
         return layouts_.emplace(form, std::move(info)).first->second;
     }
 
@@ -699,12 +702,17 @@ private:
     static constexpr int kBarcodeLastColumn = 82;
     static constexpr int kBarcodeGap = 15;  // dots kept clear above it
 
-    explicit KitPrintManager(SharedDefs shared)
-        : defsOwner_(std::move(shared.defs)), defs_(*defsOwner_), valid_(shared.result.ok) {}
+    // The parsed definitions, read the first time they are needed: a print manager is made with
+    // its module at start-up, and a session prints late or not at all. Definitions that do not
+    // read give no layouts (each copy prints as a plain list).
+    const ModuleDefs& Defs() {
+        if (!defsOwner_) defsOwner_ = ParseFormDefsOnce(text_, source_).defs;
+        return *defsOwner_;
+    }
 
+    std::string_view text_;
+    std::string source_;
     std::shared_ptr<const ModuleDefs> defsOwner_;  // shared with the module's form managers
-    const ModuleDefs& defs_;
-    bool valid_ = false;
     FormMgr* formMgr_ = nullptr;
     ShellHost* host_ = nullptr;
     bool dateTime_ = false;
