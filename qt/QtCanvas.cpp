@@ -102,21 +102,20 @@ QFont QtCanvas::QtFont(const tolvar::CanvasFont& f) {
     return font;
 }
 
+QtCanvas::FontEntry::FontEntry(const QFont& f)
+    : font(f), metrics(f, const_cast<QPaintDevice*>(ReferenceDevice())), ascent(metrics.ascent()),
+      descent(metrics.descent()) {
+    widths.fill(-1);
+}
+
 QtCanvas::FontEntry& QtCanvas::Entry(const tolvar::CanvasFont& f) {
+    // Never destroyed: fonts must not outlive the application object that their engines belong to.
+    static thread_local auto& fonts = *new std::unordered_map<std::string, std::unique_ptr<FontEntry>>();
     std::string key = f.face + '\x01' + std::to_string(f.pixelSize) + (f.bold ? "B" : "") + (f.italic ? "I" : "") +
                       (f.underline ? "U" : "") + (f.strikeout ? "S" : "");
-    auto it = fonts_.find(key);
-    if (it != fonts_.end()) return *it->second;
-    auto entry = std::make_unique<FontEntry>();
-    const QFont font = QtFont(f);
-    QFontMetrics metrics(font, const_cast<QPaintDevice*>(ReferenceDevice()));
-    entry->font = font;
-    entry->ascent = metrics.ascent();
-    entry->descent = metrics.descent();
-    const auto& table = CodePage();
-    for (int i = 0; i < 256; ++i)
-        entry->widths[static_cast<size_t>(i)] = i < 32 ? 0 : metrics.horizontalAdvance(table[static_cast<size_t>(i)]);
-    return *fonts_.emplace(key, std::move(entry)).first->second;
+    auto it = fonts.find(key);
+    if (it != fonts.end()) return *it->second;
+    return *fonts.emplace(std::move(key), std::make_unique<FontEntry>(QtFont(f))).first->second;
 }
 
 void QtCanvas::SetFont(const tolvar::CanvasFont& font) {
@@ -131,7 +130,10 @@ tolvar::CanvasFontMetrics QtCanvas::GetFontMetrics() {
 
 int QtCanvas::CharWidth(char c) {
     if (!current_) SetFont({});
-    return current_->widths[static_cast<unsigned char>(c)];
+    const auto index = static_cast<unsigned char>(c);
+    int& width = current_->widths[index];
+    if (width < 0) width = index < 32 ? 0 : current_->metrics.horizontalAdvance(CodePage()[index]);
+    return width;
 }
 
 int QtCanvas::TextWidth(std::string_view text) {

@@ -5,6 +5,7 @@
 // by its owner. Faces pages name are mapped to the metric-compatible Liberation faces.
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 
@@ -64,16 +65,21 @@ public:
     void ResetClip() override;
 
 private:
+    // A font and its widths, measured against the reference device, so the same for every
+    // canvas: kept for the thread's whole run. A character's width is measured when first asked
+    // for; measuring all 224 at once cost every new canvas (one per paint) a search of the
+    // fallback fonts for the code page's characters no face has.
     struct FontEntry {
+        explicit FontEntry(const QFont& f);
         QFont font;
+        QFontMetrics metrics;
         int ascent = 0;
         int descent = 0;
-        std::array<int, 256> widths{};
+        std::array<int, 256> widths;  // -1 until measured
     };
-    FontEntry& Entry(const tolvar::CanvasFont& font);
+    static FontEntry& Entry(const tolvar::CanvasFont& font);
 
     QPainter* painter_;
-    std::unordered_map<std::string, std::unique_ptr<FontEntry>> fonts_;
     FontEntry* current_ = nullptr;
     struct Clip {
         bool clipped;
