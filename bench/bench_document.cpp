@@ -2,11 +2,15 @@
 // 1040, its always-present forms, W-2s, 1099-INTs, dependents and capital gains) with a full
 // interview history. A save ends in fsync, so it is measured on the disk under the temporary
 // folder and on tmpfs (/dev/shm), where fsync costs nothing; beside it, an atomic write of the
-// same bytes (temporary file, fsync, rename, folder fsync), the floor of any safe save.
+// same bytes (temporary file, fsync, rename, folder fsync), the floor of any safe save, and a
+// plain write and fsync of them over one file in place, the floor of any save at all.
 // Goals: save within 1.3x of the atomic write, open of 500 copies under 5 ms, costs linear in
 // the number of copies.
 
 #include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -182,6 +186,32 @@ void AtomicWrite(benchmark::State& state, Bench& bench) {
     state.counters["bytes"] = static_cast<double>(bytes.size());
 }
 
+// The same bytes written over one file in place and flushed (open, write, fsync, close): what a
+// program that does not guard against a crash mid-write would pay.
+void PlainWrite(benchmark::State& state, Bench& bench) {
+    if (!bench.error.empty()) {
+        state.SkipWithError(bench.error.c_str());
+        return;
+    }
+    std::ifstream in(bench.path, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string target = bench.dir.File("InPlace.bin");
+    for (auto _ : state) {
+        const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        bool ok = fd >= 0;
+        size_t done = 0;
+        while (ok && done < bytes.size()) {
+            const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+            ok = n > 0;
+            if (ok) done += static_cast<size_t>(n);
+        }
+        ok = ok && ::fsync(fd) == 0;
+        if (fd >= 0) ::close(fd);
+        if (!ok) state.SkipWithError("write failed");
+    }
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+
 void Recalculate(benchmark::State& state, Bench& bench) {
     if (!bench.error.empty()) {
         state.SkipWithError(bench.error.c_str());
@@ -195,6 +225,7 @@ void Recalculate(benchmark::State& state, Bench& bench) {
 void BM_OpenReturn(benchmark::State& state) { Open(state, DiskBench(state)); }
 void BM_SaveReturnDisk(benchmark::State& state) { Save(state, DiskBench(state)); }
 void BM_AtomicWriteSameBytesDisk(benchmark::State& state) { AtomicWrite(state, DiskBench(state)); }
+void BM_WriteFsyncSameBytesDisk(benchmark::State& state) { PlainWrite(state, DiskBench(state)); }
 void BM_SaveReturnTmpfs(benchmark::State& state) { Save(state, BenchOf("/dev/shm", static_cast<int>(state.range(0)))); }
 void BM_AtomicWriteSameBytesTmpfs(benchmark::State& state) {
     AtomicWrite(state, BenchOf("/dev/shm", static_cast<int>(state.range(0))));
@@ -205,6 +236,7 @@ void BM_RecalculateAll(benchmark::State& state) { Recalculate(state, DiskBench(s
 BENCHMARK(BM_OpenReturn)->TOLVAR_COPIES;
 BENCHMARK(BM_SaveReturnDisk)->TOLVAR_COPIES->UseRealTime();
 BENCHMARK(BM_AtomicWriteSameBytesDisk)->TOLVAR_COPIES->UseRealTime();
+BENCHMARK(BM_WriteFsyncSameBytesDisk)->TOLVAR_COPIES->UseRealTime();
 BENCHMARK(BM_SaveReturnTmpfs)->TOLVAR_COPIES->UseRealTime();
 BENCHMARK(BM_AtomicWriteSameBytesTmpfs)->TOLVAR_COPIES->UseRealTime();
 BENCHMARK(BM_RecalculateAll)->TOLVAR_COPIES;

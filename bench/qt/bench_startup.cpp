@@ -121,4 +121,47 @@ void BM_TolvarFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_TolvarFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
+// The two alternately, one start of each per iteration, so that a machine whose load changes
+// while the benchmark runs weighs on both alike; the ratio is the goal's figure.
+void BM_TolvarBesideEmptyWindow(benchmark::State& state) {
+    const fs::path emptyFolder = Scratch("tolvar-bench-pair-empty-");
+    const fs::path folder = Scratch("tolvar-bench-pair-start-");
+    const fs::path emptyConfig = emptyFolder / "config";
+    const fs::path config = folder / "config";
+    fs::create_directories(emptyConfig);
+    fs::create_directories(config);
+    const fs::path empty = OwnFolder() / "bench_empty_window";
+    const fs::path program = OwnFolder() / "tolvar";
+    const std::vector<std::string> args{"--first-frame", "--data-dir", (folder / "data").string()};
+    TimeToFirstFrame(empty, {}, emptyConfig);
+    TimeToFirstFrame(program, args, config);
+    std::vector<double> emptyMs, programMs, ratios;
+    for (auto _ : state) {
+        const long long emptyNs = TimeToFirstFrame(empty, {}, emptyConfig);
+        const long long programNs = TimeToFirstFrame(program, args, config);
+        if (emptyNs <= 0 || programNs < 0) {
+            state.SkipWithError("no first frame reported");
+            break;
+        }
+        state.SetIterationTime(static_cast<double>(programNs) / 1e9);
+        emptyMs.push_back(static_cast<double>(emptyNs) / 1e6);
+        programMs.push_back(static_cast<double>(programNs) / 1e6);
+        ratios.push_back(static_cast<double>(programNs) / static_cast<double>(emptyNs));
+    }
+    if (!ratios.empty()) {
+        auto median = [](std::vector<double> v) {
+            std::sort(v.begin(), v.end());
+            return v[v.size() / 2];
+        };
+        state.counters["empty_median_ms"] = median(emptyMs);
+        state.counters["tolvar_median_ms"] = median(programMs);
+        state.counters["ratio_of_medians"] = median(programMs) / median(emptyMs);
+        state.counters["median_pair_ratio"] = median(ratios);
+    }
+    std::error_code ec;
+    fs::remove_all(emptyFolder, ec);
+    fs::remove_all(folder, ec);
+}
+BENCHMARK(BM_TolvarBesideEmptyWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
+
 }  // namespace
