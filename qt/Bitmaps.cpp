@@ -1,10 +1,14 @@
 #include "Bitmaps.h"
 
+#include <png.h>
+
 #include <QApplication>
+#include <QFile>
 #include <QHash>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSysInfo>
 
 namespace {
 
@@ -187,6 +191,32 @@ private:
     bool largeTried_ = false;
 };
 
+// Decodes one of the program's own PNG files straight with libpng. Qt's image reader would do
+// it too, but its first use reads the metadata of every image format plugin installed, which
+// costs the start-up more than decoding all of the first page's bitmaps.
+QImage DecodePng(const QString& path) {
+    // Blue, green, red, alpha in memory is QImage's ARGB32 on a little-endian machine only;
+    // elsewhere Qt's own reader does it.
+    if (QSysInfo::ByteOrder != QSysInfo::LittleEndian) return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QByteArray bytes = file.readAll();
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&png, bytes.constData(), static_cast<size_t>(bytes.size()))) {
+        png_image_free(&png);
+        return {};
+    }
+    png.format = PNG_FORMAT_BGRA;
+    QImage image(static_cast<int>(png.width), static_cast<int>(png.height), QImage::Format_ARGB32);
+    if (image.isNull() ||
+        !png_image_finish_read(&png, nullptr, image.bits(), static_cast<png_int_32>(image.bytesPerLine()), nullptr)) {
+        png_image_free(&png);
+        return {};
+    }
+    return image;
+}
+
 }  // namespace
 
 QPixmap TolvarBitmap(const QString& name) {
@@ -200,7 +230,9 @@ QPixmap TolvarBitmap(const QString& name) {
     static QHash<QString, QPixmap> loaded;
     auto it = loaded.constFind(name);
     if (it != loaded.constEnd()) return *it;
-    QPixmap pixmap(":/bitmaps/" + name + ".png");
+    const QString path = ":/bitmaps/" + name + ".png";
+    QPixmap pixmap = QPixmap::fromImage(DecodePng(path));
+    if (pixmap.isNull() && QFile::exists(path)) pixmap.load(path);  // what libpng would not read
     loaded.insert(name, pixmap);
     return pixmap;
 }

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-svg-dev
-  libcurl4 libcurl4-openssl-dev libzint-dev libzxing-dev
+  libcurl4 libcurl4-openssl-dev libzint-dev libzxing-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation fonts-ocr-a xvfb xauth
   python3 python3-pyftpdlib openssl curl

@@ -32,6 +32,19 @@ TEST(BitmapsTest, EveryBitmapHasItsVariantAtTwiceTheSize) {
     EXPECT_GT(checked, 50);
 }
 
+TEST(BitmapsTest, EveryBitmapDecodesAsQtsOwnReaderDecodesIt) {
+    (void)TolvarBitmap("IDB_FORM");  // registers the built-in pictures
+    const QStringList files = QDir(":/bitmaps").entryList({"IDB_*.png"}, QDir::Files);
+    ASSERT_GT(files.size(), 100);
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        const QImage ours = TolvarBitmap(file.chopped(4)).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage qts = QImage(":/bitmaps/" + file).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(ours.isNull());
+        EXPECT_EQ(ours, qts);
+    }
+}
+
 TEST(BitmapsTest, APictureForAScaledScreenTakesTheBitmapsOwnPlaceOnAPage) {
     QImage large = TolvarBitmap("IDB_FORM@2x").toImage();
     large.setDevicePixelRatio(2.0);
