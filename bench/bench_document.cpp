@@ -18,6 +18,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -171,15 +172,26 @@ void Save(benchmark::State& state, Bench& bench) {
     state.counters["bytes"] = static_cast<double>(fs::file_size(bench.path));
 }
 
-// The same bytes as the saved return, written the safe way and nothing more.
-void AtomicWrite(benchmark::State& state, Bench& bench) {
+// A plain write's bench: the bytes of the saved return and the file to write them to.
+struct SameBytes {
+    std::vector<char> bytes;
+    std::string target;
+};
+std::optional<SameBytes> SameBytesAs(benchmark::State& state, Bench& bench, const char* target) {
     if (!bench.error.empty()) {
         state.SkipWithError(bench.error.c_str());
-        return;
+        return std::nullopt;
     }
     std::ifstream in(bench.path, std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::string target = bench.dir.File("Plain.bin");
+    return SameBytes{std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
+                     bench.dir.File(target)};
+}
+
+// The same bytes as the saved return, written the safe way and nothing more.
+void AtomicWrite(benchmark::State& state, Bench& bench) {
+    const std::optional<SameBytes> same = SameBytesAs(state, bench, "Plain.bin");
+    if (!same) return;
+    const auto& [bytes, target] = *same;
     for (auto _ : state) {
         if (!AtomicReplaceFile(target, bytes.data(), bytes.size())) state.SkipWithError("write failed");
     }
@@ -189,13 +201,9 @@ void AtomicWrite(benchmark::State& state, Bench& bench) {
 // The same bytes written over one file in place and flushed (open, write, fsync, close): what a
 // program that does not guard against a crash mid-write would pay.
 void PlainWrite(benchmark::State& state, Bench& bench) {
-    if (!bench.error.empty()) {
-        state.SkipWithError(bench.error.c_str());
-        return;
-    }
-    std::ifstream in(bench.path, std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::string target = bench.dir.File("InPlace.bin");
+    const std::optional<SameBytes> same = SameBytesAs(state, bench, "InPlace.bin");
+    if (!same) return;
+    const auto& [bytes, target] = *same;
     for (auto _ : state) {
         const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         bool ok = fd >= 0;
