@@ -290,6 +290,14 @@ void InterviewHost::ShowFormsExplorer() {
     if (!forms_ || !forms_->ShowExplorer()) TaxViewHost::ShowFormsExplorer();
 }
 
+void InterviewHost::OpenNavigationEntry(const NavigationEntry& entry) {
+    // A form page or a copy of a form, chosen from the history list or met by Back, opens in
+    // the forms view; other pages have no way back here.
+    const bool form = entry.kind == NavigationEntry::kFormPage || entry.kind == NavigationEntry::kFormCopy;
+    if (form && forms_ && forms_->ShowFormCopy(entry.formPos.module, entry.formPos.form, entry.formPos.copy)) return;
+    TaxViewHost::OpenNavigationEntry(entry);
+}
+
 std::optional<LineItemDetailsResult> InterviewHost::EditLineItemDetails(FormMgr& module, FormCopy& copy, Field& field) {
     if (!forms_ || !forms_->HasDetailsDialog()) return TaxViewHost::EditLineItemDetails(module, copy, field);
     const std::optional<Money> total = forms_->EditDetails(module, copy, field);

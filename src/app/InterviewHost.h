@@ -70,6 +70,7 @@ public:
     bool SaveReturn() override;
     void SetModified() override;
     void ShowFormsExplorer() override;
+    void OpenNavigationEntry(const NavigationEntry& entry) override;
     void LeaveInterview() override;
     std::optional<LineItemDetailsResult> EditLineItemDetails(FormMgr& module, FormCopy& copy, Field& field) override;
     void FollowLink(CHTMLWnd& page, const std::string& target) override;

@@ -259,5 +259,31 @@ TEST_F(InterviewViewTest, PageAndRefundFollowTheMenusImportAndTheStates) {
     View().SetWindow(nullptr);
 }
 
+TEST_F(InterviewViewTest, AFormCopyInTheHistoryOpensInTheFormsView) {
+    ASSERT_TRUE(Start());
+    FormMgr& federal = *app_->Modules().GetFederalFormMgr();
+    const int w2 = federal.FindForm("USDW2");
+    FormCopy* first = federal.CreateForm(w2, 0, 0);
+    FormCopy* second = federal.CreateForm(w2, 0, 0);
+    ASSERT_TRUE(first && second);
+    for (uint8_t kind : {NavigationEntry::kFormCopy, NavigationEntry::kFormPage}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        ASSERT_TRUE(app_->Forms()->ShowInterview());
+        NavigationEntry entry;
+        entry.kind = kind;
+        entry.caption = "Form W-2";
+        entry.module = "FEDERAL";
+        entry.formPos = {1, static_cast<uint16_t>(w2), static_cast<uint16_t>(second->GetCopyNumber()), 0};
+        const int index = View().Engine().Navigation().Add(entry).index;
+        ASSERT_TRUE(View().OpenHistoryEntry(index));
+        EXPECT_EQ(app_->Forms()->Active(), FrameViewKind::Forms);
+        const std::optional<FormPosition> shown = app_->Forms()->View().Position();
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->form, w2);
+        EXPECT_EQ(shown->copy, second->GetCopyNumber());
+    }
+    EXPECT_TRUE(ui_.Messages().empty());
+}
+
 }  // namespace
 }  // namespace tolvar::test
