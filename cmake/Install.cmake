@@ -68,8 +68,9 @@ install(FILES ${TOLVAR_PACKAGING_DIR}/tolvar.1 ${TOLVAR_PACKAGING_DIR}/tvtool.1 
 
 # The Debian package. Library dependencies come from dpkg-shlibdeps; what the libraries do not
 # show is named here: Qt's platform plugins (the X11 and Wayland windows), the fonts the
-# pages are drawn with, and libcurl, which the network transfers load when first used. The opener of web pages and files, and the desktop's caches of file
-# types and icons, are recommended.
+# pages are drawn with, and libcurl, which the network transfers load when first used. The
+# opener of web pages and files, and the desktop's caches of file types and icons, are
+# recommended.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tolvar2003)
 set(CPACK_PACKAGE_VENDOR "Harrow Brook Software")

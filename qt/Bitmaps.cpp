@@ -108,49 +108,11 @@ QPixmap Initials(const QString& text) {
     return pixmap;
 }
 
-// The picture of a command, made the first time something draws it: most commands sit only
-// in menus, which show no pictures, and two of the three secondary toolbars start hidden, so
-// start-up makes none of theirs.
-class LazyIconEngine : public QIconEngine {
+// An icon whose picture is made the first time something draws or measures it. Made(large)
+// gives the picture; large is true when a scaled screen asks, so that a double-size picture
+// can wait for one.
+class MadeLaterIconEngine : public QIconEngine {
 public:
-    LazyIconEngine(QString image, QString text) : image_(std::move(image)), text_(std::move(text)) {}
-
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
-        Made().paint(painter, rect, Qt::AlignCenter, mode, state);
-    }
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return Made().pixmap(size, mode, state);
-    }
-    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
-        return Made().pixmap(size, scale, mode, state);
-    }
-    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return Made().actualSize(size, mode, state);
-    }
-    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
-        return Made().availableSizes(mode, state);
-    }
-    bool isNull() override { return false; }
-    QIconEngine* clone() const override { return new LazyIconEngine(image_, text_); }
-    QString key() const override { return QStringLiteral("tolvar-command"); }
-
-private:
-    const QIcon& Made() {
-        if (made_.isNull()) made_ = MakeCommandIcon(image_, text_);
-        return made_;
-    }
-
-    QString image_;
-    QString text_;
-    QIcon made_;
-};
-
-// A bitmap's icon, whose double-size picture is decoded only when a high-density screen asks
-// for it: on an ordinary screen it is never drawn, and decoding it costs start-up time.
-class BitmapIconEngine : public QIconEngine {
-public:
-    BitmapIconEngine(QString name, QPixmap small) : name_(std::move(name)), small_(std::move(small)) {}
-
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
         Made(painter->device() != nullptr && painter->device()->devicePixelRatioF() > 1.0)
             .paint(painter, rect, Qt::AlignCenter, mode, state);
@@ -168,11 +130,40 @@ public:
         return Made(false).availableSizes(mode, state);
     }
     bool isNull() override { return false; }
+
+protected:
+    virtual const QIcon& Made(bool large) = 0;
+};
+
+// The picture of a command: most commands sit only in menus, which show no pictures, and two
+// of the three secondary toolbars start hidden, so start-up makes none of theirs.
+class CommandIconEngine final : public MadeLaterIconEngine {
+public:
+    CommandIconEngine(QString image, QString text) : image_(std::move(image)), text_(std::move(text)) {}
+    QIconEngine* clone() const override { return new CommandIconEngine(image_, text_); }
+    QString key() const override { return QStringLiteral("tolvar-command"); }
+
+private:
+    const QIcon& Made(bool) override {
+        if (made_.isNull()) made_ = MakeCommandIcon(image_, text_);
+        return made_;
+    }
+
+    QString image_;
+    QString text_;
+    QIcon made_;
+};
+
+// A bitmap's icon, whose double-size picture is decoded only when a scaled screen asks for
+// it: on an ordinary screen it is never drawn, and decoding it costs start-up time.
+class BitmapIconEngine final : public MadeLaterIconEngine {
+public:
+    BitmapIconEngine(QString name, QPixmap small) : name_(std::move(name)), small_(std::move(small)) {}
     QIconEngine* clone() const override { return new BitmapIconEngine(name_, small_); }
     QString key() const override { return QStringLiteral("tolvar-bitmap"); }
 
 private:
-    const QIcon& Made(bool large) {
+    const QIcon& Made(bool large) override {
         if (icon_.isNull()) icon_ = QIcon(small_);
         if (large && !largeTried_) {
             largeTried_ = true;
@@ -254,7 +245,7 @@ QIcon TolvarIcon(const QString& name) {
     return QIcon(new BitmapIconEngine(name, small));
 }
 
-QIcon CommandIcon(const QString& image, const QString& text) { return QIcon(new LazyIconEngine(image, text)); }
+QIcon CommandIcon(const QString& image, const QString& text) { return QIcon(new CommandIconEngine(image, text)); }
 
 QIcon MakeCommandIcon(const QString& image, const QString& text) {
     if (image.startsWith("std:")) {

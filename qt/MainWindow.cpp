@@ -122,7 +122,7 @@ void MainWindow::ShowAsStartupSays() {
     // included) begins: the window is sized by its client area and placed by its frame.
     const QRect work = WorkArea();
     // A window shown without a view of its own shows which return is open.
-    if (centralWidget() == nullptr) (void)Placeholder();
+    (void)Placeholder();
     resize(rect.Width(), rect.Height());
     move(work.left() + rect.left, work.top() + rect.top);
     if (app_.StartsMaximized()) showMaximized();
@@ -269,7 +269,7 @@ void MainWindow::RefreshFromCore() {
 ReturnPlaceholder* MainWindow::Placeholder() {
     // Made only for a window that has no view: the program sets its views before the window
     // first shows, and the placeholder's pictures would cost the start-up for nothing.
-    if (placeholder_ == nullptr && !hasView_) {
+    if (placeholder_ == nullptr && centralWidget() == nullptr) {
         placeholder_ = new ReturnPlaceholder(this);
         setCentralWidget(placeholder_);
         FillPlaceholder();
@@ -335,7 +335,6 @@ void MainWindow::RunCommand(int id) {
 void MainWindow::SetCentralView(QWidget* view) {
     setCentralWidget(view);  // deletes the placeholder, if there was one
     placeholder_ = nullptr;
-    hasView_ = true;
 }
 
 void MainWindow::StartAutoSaveTimer(int milliseconds) { timer_->start(milliseconds); }

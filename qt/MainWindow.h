@@ -105,7 +105,6 @@ private:
     std::vector<QLabel*> panes_;
     QTimer* timer_ = nullptr;
     ReturnPlaceholder* placeholder_ = nullptr;
-    bool hasView_ = false;
     bool closing_ = false;
     QElapsedTimer lastInput_;
     QPointer<QWidget> focusField_;  // the last focused widget outside the menus

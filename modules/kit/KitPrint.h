@@ -28,7 +28,9 @@ struct ReleasePrintManager {
 };
 using PrintManagerPtr = std::unique_ptr<PrintManager, ReleasePrintManager>;
 
-// A print manager over the module's definition text (the forms and their layouts).
+// A print manager over the module's definition text (the forms and their layouts). The text is
+// read when a layout is first needed, so it must live as long as the manager does (a module's
+// text embedded in its library does).
 PrintManagerPtr CreateKitPrintManager(std::string_view definitions, std::string_view source = "forms.def");
 
 // What the grid holds for a value in a box of a form layout (1/100 inch): the element's row,

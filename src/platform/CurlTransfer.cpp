@@ -148,6 +148,14 @@ void CommonOptions(const CurlLibrary& api, CURL* curl, Run& run, const TransferO
     api.easy_setopt(curl, CURLOPT_WRITEDATA, &run);
 }
 
+// The body goes out through run's source, which libcurl may rewind to send it again.
+void ReadBodyFrom(const CurlLibrary& api, CURL* curl, Run& run) {
+    api.easy_setopt(curl, CURLOPT_READFUNCTION, ReadBody);
+    api.easy_setopt(curl, CURLOPT_READDATA, &run);
+    api.easy_setopt(curl, CURLOPT_SEEKFUNCTION, SeekBody);
+    api.easy_setopt(curl, CURLOPT_SEEKDATA, &run);
+}
+
 TransferOutcome Failure(std::string error, TransferOutcome::Result result = TransferOutcome::Result::Failed) {
     TransferOutcome outcome;
     outcome.result = result;
@@ -225,29 +233,20 @@ TransferOutcome HttpTransfer(const std::string& library, const HttpRequest& requ
     if (put) {
         api.easy_setopt(curl.get(), CURLOPT_UPLOAD, 1L);
         if (source) {
-            api.easy_setopt(curl.get(), CURLOPT_READFUNCTION, ReadBody);
-            api.easy_setopt(curl.get(), CURLOPT_READDATA, &run);
-            api.easy_setopt(curl.get(), CURLOPT_SEEKFUNCTION, SeekBody);
-            api.easy_setopt(curl.get(), CURLOPT_SEEKDATA, &run);
+            ReadBodyFrom(api, curl.get(), run);
             api.easy_setopt(curl.get(), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(length));
         } else {
             // The bytes of the request, read through a memory stream.
             source.reset(fmemopen(const_cast<char*>(request.body.data()), request.body.size(), "rb"));
             if (!source && !request.body.empty()) return Failure("cannot read the request body");
             run.source = source.get();
-            api.easy_setopt(curl.get(), CURLOPT_READFUNCTION, ReadBody);
-            api.easy_setopt(curl.get(), CURLOPT_READDATA, &run);
-            api.easy_setopt(curl.get(), CURLOPT_SEEKFUNCTION, SeekBody);
-            api.easy_setopt(curl.get(), CURLOPT_SEEKDATA, &run);
+            ReadBodyFrom(api, curl.get(), run);
             api.easy_setopt(curl.get(), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
         }
     } else {
         api.easy_setopt(curl.get(), CURLOPT_POST, 1L);
         if (source) {
-            api.easy_setopt(curl.get(), CURLOPT_READFUNCTION, ReadBody);
-            api.easy_setopt(curl.get(), CURLOPT_READDATA, &run);
-            api.easy_setopt(curl.get(), CURLOPT_SEEKFUNCTION, SeekBody);
-            api.easy_setopt(curl.get(), CURLOPT_SEEKDATA, &run);
+            ReadBodyFrom(api, curl.get(), run);
             api.easy_setopt(curl.get(), CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(length));
         } else {
             api.easy_setopt(curl.get(), CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
@@ -331,10 +330,7 @@ TransferOutcome FtpTransfer(const std::string& library, const FtpRequest& reques
         if (length == 0) return Failure("the file to send is empty");
         run.source = file.get();
         api.easy_setopt(curl.get(), CURLOPT_UPLOAD, 1L);
-        api.easy_setopt(curl.get(), CURLOPT_READFUNCTION, ReadBody);
-        api.easy_setopt(curl.get(), CURLOPT_READDATA, &run);
-        api.easy_setopt(curl.get(), CURLOPT_SEEKFUNCTION, SeekBody);
-        api.easy_setopt(curl.get(), CURLOPT_SEEKDATA, &run);
+        ReadBodyFrom(api, curl.get(), run);
         api.easy_setopt(curl.get(), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(length));
     } else {
         file.reset(std::fopen(partPath.c_str(), "wb"));
