@@ -3,12 +3,16 @@
 #include <png.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSysInfo>
+
+#include <mutex>
 
 namespace {
 
@@ -208,21 +212,64 @@ QImage DecodePng(const QString& path) {
     return image;
 }
 
+QString BitmapPath(const QString& name) { return ":/bitmaps/" + name + ".png"; }
+
+// The images decoded ahead, until TolvarBitmap takes them.
+struct DecodedAhead {
+    std::mutex mutex;
+    QHash<QString, QImage> images;
+    QSet<QString> taken;  // asked for already: not worth decoding ahead any more
+};
+
+DecodedAhead& Ahead() {
+    static auto& ahead = *new DecodedAhead;  // never destroyed, like the resources it reads
+    return ahead;
+}
+
+QImage TakeDecodedAhead(const QString& name) {
+    DecodedAhead& ahead = Ahead();
+    std::lock_guard lock(ahead.mutex);
+    ahead.taken.insert(name);
+    return ahead.images.take(name);
+}
+
 }  // namespace
 
+// The resources sit in a static library, where nothing would pull them into the program. Out
+// of any namespace, as the toolkit's macro declares a function of the global one.
+static void RegisterBitmaps() {
+    static std::once_flag once;
+    std::call_once(once, [] { Q_INIT_RESOURCE(tolvar_bitmaps); });
+}
+
+void DecodeBitmapsAhead() {
+    RegisterBitmaps();
+    const QStringList files = QDir(QStringLiteral(":/bitmaps")).entryList({QStringLiteral("*.png")}, QDir::Files);
+    DecodedAhead& ahead = Ahead();
+    for (const QString& file : files) {
+        if (file.contains(QLatin1Char('@'))) continue;  // the double sizes wait for a scaled screen
+        const QString name = file.chopped(4);
+        {
+            std::lock_guard lock(ahead.mutex);
+            if (ahead.taken.contains(name)) continue;
+        }
+        QImage image = DecodePng(BitmapPath(name));
+        if (image.isNull()) continue;
+        std::lock_guard lock(ahead.mutex);
+        if (!ahead.taken.contains(name)) ahead.images.insert(name, std::move(image));
+    }
+}
+
 QPixmap TolvarBitmap(const QString& name) {
-    // The resources sit in a static library, where nothing would pull them into the program.
-    static const bool registered = [] {
-        Q_INIT_RESOURCE(tolvar_bitmaps);
-        return true;
-    }();
-    (void)registered;
+    RegisterBitmaps();
     // Each bitmap is decoded once for the whole run (pictures live on the GUI thread only).
     static QHash<QString, QPixmap> loaded;
     auto it = loaded.constFind(name);
     if (it != loaded.constEnd()) return *it;
-    const QString path = ":/bitmaps/" + name + ".png";
-    QPixmap pixmap = QPixmap::fromImage(DecodePng(path));
+    const QString path = BitmapPath(name);
+    QImage image = TakeDecodedAhead(name);
+    if (image.isNull()) image = DecodePng(path);
+    QPixmap pixmap = QPixmap::fromImage(std::move(image));
     if (pixmap.isNull() && QFile::exists(path)) pixmap.load(path);  // what libpng would not read
     loaded.insert(name, pixmap);
     return pixmap;

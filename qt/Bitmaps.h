@@ -9,6 +9,12 @@
 // A bitmap by name ("IDB_GTILE3"); a null pixmap when there is none. Its size is the bitmap's.
 QPixmap TolvarBitmap(const QString& name);
 
+// Decodes every ordinary-size bitmap, for TolvarBitmap to take as it is asked for: run on a
+// thread of its own while the program starts, so that the first page finds its pictures
+// decoded. Any thread, with or without the application object; a bitmap asked for before it
+// is decoded here is decoded as usual.
+void DecodeBitmapsAhead();
+
 // The bitmap for the program's screens: on a screen with a scale above 1, its variant drawn at
 // twice the size ("IDB_NAME@2x"), with a device pixel ratio of 2, when there is one. Its
 // deviceIndependentSize() is the bitmap's size.

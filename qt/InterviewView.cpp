@@ -34,6 +34,46 @@ void PaintTiled(QWidget* widget, const QString& bitmap, const QColor& fallback) 
 }
 
 const QColor kDarkGreen(0x1E, 0x5A, 0x46);
+const QColor kOwedRed(0xA0, 0x1E, 0x1E);
+
+// The header's white band with its dark green rule along the foot.
+class HeaderBand final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        painter.fillRect(QRect(0, height() - 2, width(), 2), kDarkGreen);
+    }
+};
+
+// A picture button of the view: only its picture, with a dotted white frame while it has the
+// focus, and no panel of the style's. Drawn here, not by a style sheet, which would cost every
+// start several milliseconds of style sheet work.
+class PictureButton final : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+    // The picture and three pixels, as the toolkit sizes a tool button without a panel.
+    QSize sizeHint() const override { return iconSize() + QSize(3, 3); }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const QIcon::Mode mode = !isEnabled() ? QIcon::Disabled : underMouse() ? QIcon::Active : QIcon::Normal;
+        const QPixmap face = icon().pixmap(iconSize(), devicePixelRatio(), mode, isChecked() ? QIcon::On : QIcon::Off);
+        if (!face.isNull()) {
+            const QSize size = face.deviceIndependentSize().toSize();
+            painter.drawPixmap(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size), face);
+        }
+        if (hasFocus()) {
+            painter.setPen(QPen(Qt::white, 1, Qt::DotLine));
+            painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        }
+    }
+};
 
 // What a screen reader calls the view's picture buttons: the words on their pictures.
 QString ButtonName(int id) {
@@ -62,7 +102,10 @@ RefundIndicatorView::RefundIndicatorView(QWidget* parent) : QWidget(parent) {
     picture_ = new QLabel(this);
     text_ = new QLabel(this);
     text_->setObjectName("RefundText");
-    text_->setStyleSheet("color: #1E5A46; font-weight: bold;");
+    QFont bold = text_->font();
+    bold.setBold(true);
+    text_->setFont(bold);
+    SetTextColor(kDarkGreen);
     layout->addWidget(picture_);
     layout->addWidget(text_);
 }
@@ -76,12 +119,20 @@ void RefundIndicatorView::Show(const tolvar::RefundIndicator& refund) {
     const QPixmap face = TolvarScreenBitmap(owed_ ? "IDB_BTNOWED" : "IDB_BTNREFUND");
     picture_->setPixmap(face);
     text_->setText(QtUi::ToQt(refund.text));
-    text_->setStyleSheet(owed_ ? "color: #A01E1E; font-weight: bold;" : "color: #1E5A46; font-weight: bold;");
+    SetTextColor(owed_ ? kOwedRed : kDarkGreen);
     setToolTip(owed_ ? "The federal tax you still owe, as your return stands now"
                      : "Your federal refund, as your return stands now");
 }
 
 QString RefundIndicatorView::Text() const { return text_->text(); }
+
+QColor RefundIndicatorView::TextColor() const { return text_->palette().color(QPalette::WindowText); }
+
+void RefundIndicatorView::SetTextColor(const QColor& color) {
+    QPalette palette = text_->palette();
+    palette.setColor(QPalette::WindowText, color);
+    text_->setPalette(palette);
+}
 
 // ---- the view
 
@@ -94,10 +145,8 @@ InterviewView::InterviewView(tolvar::CTaxView& view, tolvar::Ui& ui, QWidget* pa
 
     // Header: the page's pictures, the refund, the logo.
     // Light, so that the page's icon and the logo read as they do on a page.
-    auto* header = new QWidget(this);
+    auto* header = new HeaderBand(this);
     header->setObjectName("InterviewHeader");
-    header->setAttribute(Qt::WA_StyledBackground);
-    header->setStyleSheet("#InterviewHeader { background: white; border-bottom: 2px solid #1E5A46; }");
     auto* headerLayout = new QHBoxLayout(header);
     headerLayout->setContentsMargins(8, 4, 8, 4);
     headerLayout->setSpacing(6);
@@ -210,13 +259,11 @@ InterviewView::~InterviewView() {
 }
 
 QToolButton* InterviewView::MakeButton(int id, QWidget* parent) {
-    auto* button = new QToolButton(parent);
+    auto* button = new PictureButton(parent);
     button->setObjectName(QString("ViewButton%1").arg(id));
     button->setAccessibleName(ButtonName(id));
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::TabFocus);
-    button->setStyleSheet("QToolButton { border: none; padding: 0px; background: transparent; }"
-                          "QToolButton:focus { border: 1px dotted white; }");
     connect(button, &QToolButton::clicked, this, [this, id] { Clicked(id); });
     buttons_[id] = button;
     return button;

@@ -5,6 +5,7 @@
 // view) and the side area with its panes (SideAreaWidget); at the bottom Back, Continue and the
 // help and details buttons. What a button does is decided by the core view.
 
+#include <QColor>
 #include <QWidget>
 
 #include <array>
@@ -34,9 +35,12 @@ public:
     explicit RefundIndicatorView(QWidget* parent = nullptr);
     void Show(const tolvar::RefundIndicator& refund);
     QString Text() const;
+    QColor TextColor() const;
     bool Owed() const { return owed_; }
 
 private:
+    void SetTextColor(const QColor& color);
+
     QLabel* picture_;
     QLabel* text_;
     bool owed_ = false;

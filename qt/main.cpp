@@ -16,7 +16,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <dlfcn.h>
 
 #include "FirstFrame.h"
 #include "FormsExplorer.h"
@@ -26,6 +29,7 @@
 #include "SideArea.h"
 #include "LineItemDetailsDialog.h"
 #include "TaxSummaryDialog.h"
+#include "Bitmaps.h"
 #include "BrokerageDialogs.h"
 #include "MainWindow.h"
 #include "PrintDialogs.h"
@@ -43,6 +47,7 @@
 #include "app/StateSelection.h"
 #include "app/TaxApp.h"
 #include "app/TaxPrint.h"
+#include "file/ModuleSet.h"
 #include "file/ReturnRecords.h"
 #include "file/TaxDoc.h"
 #include "platform/AppPaths.h"
@@ -58,6 +63,39 @@ bool PlatformOnCommandLine(int argc, char** argv) {
     return false;
 }
 
+// Whether the program folder's modules can be loaded while the toolkit starts: not when the
+// command line names another folder (the core reads it only after the toolkit has taken its own
+// options) nor when it only asks for the usage.
+bool LoadModulesAhead(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--") == 0) break;
+        if (std::strncmp(argv[i], "--program-dir", 13) == 0 || std::strcmp(argv[i], "--help") == 0 ||
+            std::strcmp(argv[i], "-h") == 0)
+            return false;
+    }
+    return true;
+}
+
+// Work the first frame needs and the toolkit does not, done on a thread while the toolkit
+// starts: fontconfig's first use, which reads its configuration and the font caches (the
+// toolkit would do it when the first text is measured), and the bitmaps' decoding. Fontconfig
+// is the toolkit's own library, already loaded; without it there is nothing to do for it.
+std::thread WarmUp() {
+    using InitFn = int (*)();
+    auto init = reinterpret_cast<InitFn>(dlsym(RTLD_DEFAULT, "FcInit"));
+    return std::thread([init] {
+        if (init) init();
+        DecodeBitmapsAhead();
+    });
+}
+
+struct JoinAtEnd {
+    std::thread& thread;
+    ~JoinAtEnd() {
+        if (thread.joinable()) thread.join();
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -69,7 +107,13 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // Work of the start-up that needs no toolkit runs beside the toolkit's own start.
+    std::thread warmUp = WarmUp();
+    tolvar::ModuleSet modules;
+    if (LoadModulesAhead(argc, argv)) modules.StartLoading(tolvar::AppPaths::Defaults().ProgramDir());
+
     QApplication qapp(argc, argv);
+    JoinAtEnd warmedUp{warmUp};
     // The style Qt chose (the desktop's, or -style), made afresh under ours; the application
     // owns it.
     QApplication::setStyle(new ProgramStyle(QApplication::style()->name()));
@@ -101,6 +145,7 @@ int main(int argc, char** argv) {
     tolvar::AppOptions options;
     options.paths = tolvar::AppPaths::Defaults();
     options.productProfilePath = productProfilePath;
+    options.modules = &modules;
     // Web pages, the network and their dialogs.
     tolvar::DesktopShell shell;
     tolvar::CurlHttp http;

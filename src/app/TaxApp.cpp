@@ -29,7 +29,9 @@ CTaxApp::CTaxApp(Settings& settings, Settings& productProfile, Ui& ui, AppOption
       settings_(settings),
       options_(std::move(options)),
       commands_(ui),
-      frame_(settings_, ui, commands_) {
+      frame_(settings_, ui, commands_),
+      ownModules_(options_.modules ? nullptr : std::make_unique<ModuleSet>()),
+      modules_(options_.modules ? *options_.modules : *ownModules_) {
     frame_.SetSaveGuard(&autoSaveAllowed_);
 }
 

@@ -46,6 +46,10 @@ struct AppOptions {
     HistoryStore* history = nullptr;   // the interview history; null: the interview view's
     std::string programVersion = "1.0";
     DesktopServices desktop;           // the shell, the network and their dialogs; none in tests
+    // A module set made before the application, which may already be loading the program
+    // folder's modules (ModuleSet::StartLoading); null: the application makes its own. It must
+    // outlive the application.
+    ModuleSet* modules = nullptr;
 };
 
 class CTaxApp {
@@ -119,7 +123,8 @@ private:
     CMainFrame frame_;
     // The document refers to the modules and the history: they are declared first, so they
     // outlive it.
-    ModuleSet modules_;
+    std::unique_ptr<ModuleSet> ownModules_;
+    ModuleSet& modules_;
     std::unique_ptr<CWebBrowser> browser_;
     std::unique_ptr<InterviewHost> viewHost_;
     std::unique_ptr<CTaxView> view_;

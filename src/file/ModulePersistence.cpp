@@ -208,6 +208,7 @@ void TaxModule::RemoveEmptyCopies(CMemDataFile* file) {
 // ModuleSet
 
 void ModuleSet::ResetModules() {
+    Settle();
     for (auto& module : modules_) {
         if (!module->IsFederal()) module->SetModuleActive(false);
         if (FormMgr* formMgr = module->GetFormMgr()) formMgr->ClearReturn();
@@ -215,6 +216,7 @@ void ModuleSet::ResetModules() {
 }
 
 bool ModuleSet::CreateEmptyReturn() {
+    Settle();
     ResetModules();
     TaxModule* federal = GetFederalModule();
     if (!federal || !federal->GetFormMgr()) return false;
@@ -224,6 +226,7 @@ bool ModuleSet::CreateEmptyReturn() {
 }
 
 bool ModuleSet::LoadReturnData(LoadInfo* info) {
+    Settle();
     LoadInfo local;
     LoadInfo& result = info ? *info : local;
     result = LoadInfo{};
@@ -273,6 +276,7 @@ bool ModuleSet::LoadReturnData(LoadInfo* info) {
 }
 
 bool ModuleSet::StoreReturnData() {
+    Settle();
     if (!returnFile_ || modules_.empty()) return false;
     CMemDataFile& file = *returnFile_;
     file.DeleteRecordsIf([this](const std::string& key) { return IsLoadedModuleRecord(key, *this); });

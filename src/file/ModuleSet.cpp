@@ -19,9 +19,48 @@ bool IsDetailKey(const std::string& key) {
     return StartsWithNoCase1252(key, "DL_") || StartsWithNoCase1252(key, "DN_");
 }
 
+// The set whose modules this thread is loading ahead, if any.
+thread_local const ModuleSet* tLoadingAhead = nullptr;
+
 }  // namespace
 
 ModuleSet::~ModuleSet() { UnloadModules(); }
+
+void ModuleSet::Settle() const {
+    if (tLoadingAhead != this && loader_.joinable()) loader_.join();
+}
+
+void ModuleSet::StartLoading(const std::filesystem::path& programDir) {
+    Settle();
+    UnloadModules();
+    aheadDir_ = programDir;
+    aheadPending_ = true;
+    aheadLoaded_ = false;
+    aheadReason_.clear();
+    loader_ = std::thread([this, programDir] {
+        tLoadingAhead = this;
+        try {
+            aheadLoaded_ = LoadNow(programDir, &aheadReason_);
+        } catch (const std::exception& e) {
+            aheadReason_ = e.what();
+        }
+    });
+}
+
+bool ModuleSet::LoadModules(const std::filesystem::path& programDir, std::string* reason) {
+    Settle();
+    if (aheadPending_) {
+        aheadPending_ = false;
+        std::error_code ec;
+        const bool same = aheadDir_ == programDir || std::filesystem::equivalent(aheadDir_, programDir, ec);
+        if (same) {
+            if (reason) *reason = aheadReason_;
+            if (!aheadLoaded_) UnloadModules();  // what a failure may have left behind
+            return aheadLoaded_;
+        }
+    }
+    return LoadNow(programDir, reason);
+}
 
 std::vector<std::string> ModuleSet::FindStateLibraries(const std::filesystem::path& programDir) {
     std::vector<std::string> codes;
@@ -38,8 +77,8 @@ std::vector<std::string> ModuleSet::FindStateLibraries(const std::filesystem::pa
     return codes;
 }
 
-bool ModuleSet::LoadModules(const std::filesystem::path& programDir, std::string* reason) {
-    UnloadModules();
+bool ModuleSet::LoadNow(const std::filesystem::path& programDir, std::string* reason) {
+    UnloadNow();
     TaxModule::LoadResult federal = TaxModule::Load(programDir, TaxModule::kFederalCode, this, nullptr);
     if (!federal.module) {
         DebugTrace("federal module not loaded: " + federal.reason);
@@ -64,6 +103,11 @@ bool ModuleSet::LoadModules(const std::filesystem::path& programDir, std::string
 }
 
 void ModuleSet::UnloadModules() {
+    Settle();
+    UnloadNow();
+}
+
+void ModuleSet::UnloadNow() {
     // Out of the list before it goes, so that a module being released finds no released
     // module through the host.
     while (!modules_.empty()) {
@@ -79,6 +123,7 @@ TaxModule* ModuleSet::GetModule(int number) const {
 }
 
 TaxModule* ModuleSet::FindModule(std::string_view name) const {
+    Settle();
     if (modules_.empty()) return nullptr;
     if (EqualsNoCase1252(name, TaxModule::kFederalName) || EqualsNoCase1252(name, TaxModule::kFederalCode) ||
         EqualsNoCase1252(name, "US"))
@@ -89,6 +134,7 @@ TaxModule* ModuleSet::FindModule(std::string_view name) const {
 }
 
 int ModuleSet::GetModuleNumber(const TaxModule* module) const {
+    Settle();
     for (size_t i = 0; i < modules_.size(); ++i)
         if (modules_[i].get() == module) return static_cast<int>(i + 1);
     return 0;
@@ -101,6 +147,7 @@ bool ModuleSet::SetModuleActive(std::string_view code, bool on) {
 }
 
 std::vector<TaxModule*> ModuleSet::GetActiveModules() const {
+    Settle();
     std::vector<TaxModule*> active;
     for (const auto& module : modules_)
         if (module->IsActive()) active.push_back(module.get());
@@ -118,6 +165,7 @@ std::vector<std::string> ModuleSet::CalculationProblems() const {
 }
 
 std::optional<std::string> ModuleSet::TakeNewCalculationProblems() {
+    Settle();
     std::vector<std::string> problems = CalculationProblems();
     bool anyNew = false;
     for (const std::string& problem : problems)
@@ -131,22 +179,26 @@ std::optional<std::string> ModuleSet::TakeNewCalculationProblems() {
 }
 
 uint32_t ModuleSet::GetDetailRecordSize(const std::string& key) {
+    Settle();
     if (!returnFile_ || !IsDetailKey(key)) return 0;
     return returnFile_->GetRecordSize(key);
 }
 
 bool ModuleSet::ReadDetailRecord(const std::string& key, std::vector<uint8_t>& bytes) {
+    Settle();
     bytes.clear();
     if (!returnFile_ || !IsDetailKey(key)) return false;
     return returnFile_->ReadRecordBytes(key, bytes);
 }
 
 FormMgr* ModuleSet::GetFederalFormMgr() {
+    Settle();
     TaxModule* federal = GetFederalModule();
     return federal ? federal->GetFormMgr() : nullptr;
 }
 
 FormMgr* ModuleSet::GetFormMgr(const std::string& moduleName) {
+    Settle();
     TaxModule* module = FindModule(moduleName);
     return module ? module->GetFormMgr() : nullptr;
 }

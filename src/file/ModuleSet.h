@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "engine/ShellHost.h"
@@ -32,13 +33,24 @@ public:
     // state that does not load is left out; without the federal module nothing is loaded and
     // the result is false, with the reason in *reason. Unloads what was loaded before.
     bool LoadModules(const std::filesystem::path& programDir, std::string* reason = nullptr);
+    // Starts loading the modules of a program folder on a thread of its own, so that the
+    // program's other start-up work goes on meanwhile. LoadModules for the same folder then
+    // takes in the outcome (for another folder it loads afresh). Every other call of the set
+    // waits for the loading to end first.
+    void StartLoading(const std::filesystem::path& programDir);
     // Unloads the states, last loaded first, then the federal module.
     void UnloadModules();
 
-    int GetModuleCount() const { return static_cast<int>(modules_.size()); }
+    int GetModuleCount() const {
+        Settle();
+        return static_cast<int>(modules_.size());
+    }
     // Module numbers count from 1, the federal module; null outside the range.
     TaxModule* GetModule(int number) const;
-    TaxModule* GetFederalModule() const { return modules_.empty() ? nullptr : modules_.front().get(); }
+    TaxModule* GetFederalModule() const {
+        Settle();
+        return modules_.empty() ? nullptr : modules_.front().get();
+    }
     // By module name or code, in any case: "FEDERAL", "FED" and "US" name the federal module.
     TaxModule* FindModule(std::string_view name) const;
     int GetModuleNumber(const TaxModule* module) const;  // 0 when not in the set
@@ -56,10 +68,19 @@ public:
     std::optional<std::string> TakeNewCalculationProblems();
 
     // The open return, whose line item detail records the modules read; may be null.
-    void SetReturnFile(CMemDataFile* file) { returnFile_ = file; }
-    CMemDataFile* GetReturnFile() const { return returnFile_; }
+    void SetReturnFile(CMemDataFile* file) {
+        Settle();
+        returnFile_ = file;
+    }
+    CMemDataFile* GetReturnFile() const {
+        Settle();
+        return returnFile_;
+    }
     // The application's main window, handed to the modules as an opaque handle.
-    void SetMainWindow(void* window) { mainWindow_ = window; }
+    void SetMainWindow(void* window) {
+        Settle();
+        mainWindow_ = window;
+    }
 
     // The return's records and the modules (file/ModulePersistence.cpp).
     struct ReturnEnvironment {
@@ -73,7 +94,10 @@ public:
         bool federalConverted = false;  // saved by another federal data version
         std::vector<std::string> problems;  // why a module started empty instead
     };
-    void SetReturnEnvironment(ReturnEnvironment environment) { returnEnvironment_ = std::move(environment); }
+    void SetReturnEnvironment(ReturnEnvironment environment) {
+        Settle();
+        returnEnvironment_ = std::move(environment);
+    }
     // Every module starts an empty return; the states are switched off.
     bool CreateEmptyReturn();
     // Hands the return file's records to the modules, then drops the loaded modules' records
@@ -90,12 +114,30 @@ public:
     bool ReadDetailRecord(const std::string& key, std::vector<uint8_t>& bytes) override;
     FormMgr* GetFederalFormMgr() override;
     FormMgr* GetFormMgr(const std::string& moduleName) override;
-    void* GetMainWindow() override { return mainWindow_; }
+    void* GetMainWindow() override {
+        Settle();
+        return mainWindow_;
+    }
 
     // The state codes of the "??CALC.so" libraries in a folder, in alphabetical order.
     static std::vector<std::string> FindStateLibraries(const std::filesystem::path& programDir);
 
 private:
+    bool LoadNow(const std::filesystem::path& programDir, std::string* reason);
+    void UnloadNow();
+    // Waits for loading started ahead to end; on the loading thread itself (a module asking the
+    // set while it loads) there is nothing to wait for. Only the set's own thread touches the
+    // loading thread's handle.
+    void Settle() const;
+
+    // Loading started ahead: the folder, and once it has ended, its outcome until LoadModules
+    // takes it in.
+    mutable std::thread loader_;
+    std::filesystem::path aheadDir_;
+    bool aheadPending_ = false;
+    bool aheadLoaded_ = false;
+    std::string aheadReason_;
+
     std::vector<std::unique_ptr<TaxModule>> modules_;  // load order, the federal module first
     CMemDataFile* returnFile_ = nullptr;
     ReturnEnvironment returnEnvironment_;

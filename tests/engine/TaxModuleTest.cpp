@@ -168,6 +168,67 @@ TEST(TaxModuleLoad, LoadsInOrderSwitchesStatesAndUnloadsInReverse) {
     EXPECT_EQ(OpenDescriptorCount(), descriptors);
 }
 
+// Loading started ahead on its own thread: the same folder's load takes in its outcome, calls
+// made meanwhile wait for it, another folder loads afresh, and a load never taken in is given
+// back with the set.
+TEST(TaxModuleLoad, LoadingAheadIsTakenInOrReplaced) {
+    FixtureProgramDir dir;
+    dir.AddEverything();
+    const int descriptors = OpenDescriptorCount();
+    Log direct;
+    {
+        ModuleSet modules;
+        ASSERT_TRUE(modules.LoadModules(dir.Path()));
+        direct = fixture::TakeLog();
+    }
+    fixture::TakeLog();
+    {
+        SCOPED_TRACE("same folder");
+        ModuleSet modules;
+        modules.StartLoading(dir.Path());
+        EXPECT_EQ(modules.GetModuleCount(), 3);  // waits for the loading
+        std::string reason = "not cleared";
+        ASSERT_TRUE(modules.LoadModules(dir.Path(), &reason));
+        EXPECT_EQ(reason, "");
+        EXPECT_EQ(fixture::TakeLog(), direct);  // loaded once, as a direct load does
+        EXPECT_EQ(modules.GetModule(3)->GetName(), "NY");
+    }
+    fixture::TakeLog();
+    EXPECT_EQ(OpenDescriptorCount(), descriptors);
+    {
+        SCOPED_TRACE("another folder");
+        FixtureProgramDir other;
+        other.AddEverything();
+        other.Remove("NYCALC.so");
+        ModuleSet modules;
+        modules.StartLoading(dir.Path());
+        ASSERT_TRUE(modules.LoadModules(other.Path()));
+        ASSERT_EQ(modules.GetModuleCount(), 2);
+        EXPECT_EQ(modules.GetModule(2)->GetName(), "CA");
+    }
+    fixture::TakeLog();
+    EXPECT_EQ(OpenDescriptorCount(), descriptors);
+    {
+        SCOPED_TRACE("federal module missing");
+        FixtureProgramDir broken;
+        broken.AddEverything();
+        broken.Remove("FEDCALC.so");
+        ModuleSet modules;
+        modules.StartLoading(broken.Path());
+        std::string reason;
+        EXPECT_FALSE(modules.LoadModules(broken.Path(), &reason));
+        EXPECT_THAT(reason, HasSubstr("FEDCALC.so"));
+        EXPECT_EQ(modules.GetModuleCount(), 0);
+    }
+    {
+        SCOPED_TRACE("never taken in");
+        ModuleSet modules;
+        modules.StartLoading(dir.Path());
+    }
+    fixture::TakeLog();
+    EXPECT_EQ(OpenDescriptorCount(), descriptors);
+}
+
 TEST(TaxModuleLoad, BrokenStatesAreLeftOut) {
     struct Case {
         const char* name;

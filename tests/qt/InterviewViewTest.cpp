@@ -84,6 +84,18 @@ TEST_F(InterviewViewWidgetTest, TheHomePageShowsEveryStepItsPicturesAndTheRefund
     EXPECT_FALSE(view_->SideArea()->isVisibleTo(view_.get()));
 }
 
+TEST(RefundIndicatorWidget, TheAmountOwedShowsInRedAndARefundInGreen) {
+    RefundIndicatorView indicator;
+    const QColor green(0x1E, 0x5A, 0x46), red(0xA0, 0x1E, 0x1E);
+    indicator.Show({false, 0, "Refund: $0.00"});
+    EXPECT_EQ(indicator.TextColor(), green);
+    indicator.Show({true, 5600, "Amount owed: $56.00"});
+    EXPECT_EQ(indicator.Text(), "Amount owed: $56.00");
+    EXPECT_EQ(indicator.TextColor(), red);
+    indicator.Show({false, 100, "Refund: $1.00"});
+    EXPECT_EQ(indicator.TextColor(), green);
+}
+
 TEST_F(InterviewViewWidgetTest, TypingIntoThePageAndContinuingStoresTheAnswer) {
     view_->ButtonFor(CTaxView::kStepIds[0])->click();
     ASSERT_EQ(Core().LastPage(), "IV_USInterview_Step1");
