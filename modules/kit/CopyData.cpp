@@ -25,28 +25,38 @@ bool KnownKind(int kind) { return kind >= kFieldMoney && kind <= kFieldChoice; }
 
 }  // namespace
 
-std::vector<uint8_t> WriteSavedCopy(const SavedCopy& copy) {
-    ByteWriter out;
+void WriteSavedCopyOpening(ByteWriter& out, int copyNumber, uint32_t copyFlags, int parentForm, int parentCopy,
+                           std::string_view title, size_t valueCount) {
     out.Bytes("TVCD");
     out.U16(kCopyDataFormat);
-    out.U16(static_cast<uint16_t>(copy.copyNumber));
-    out.U32(copy.copyFlags);
-    out.U16(static_cast<uint16_t>(copy.parentForm));
-    out.U16(static_cast<uint16_t>(copy.parentCopy));
-    out.Text16(copy.title);
-    out.U16(static_cast<uint16_t>(copy.values.size()));
-    for (const SavedValue& value : copy.values) {
-        out.U16(static_cast<uint16_t>(value.number));
-        out.U8(static_cast<uint8_t>(value.kind));
-        out.U32(value.flags);
-        if (IsTextKind(value.kind)) {
-            out.Text16(value.text);
-        } else if (value.kind == kFieldDecimal) {
-            out.U64(RealBits(value.real));
-        } else {
-            out.U64(static_cast<uint64_t>(value.number64));
-        }
+    out.U16(static_cast<uint16_t>(copyNumber));
+    out.U32(copyFlags);
+    out.U16(static_cast<uint16_t>(parentForm));
+    out.U16(static_cast<uint16_t>(parentCopy));
+    out.Text16(title);
+    out.U16(static_cast<uint16_t>(valueCount));
+}
+
+void WriteSavedValue(ByteWriter& out, int number, int kind, uint32_t flags, int64_t number64, double real,
+                     std::string_view text) {
+    out.U16(static_cast<uint16_t>(number));
+    out.U8(static_cast<uint8_t>(kind));
+    out.U32(flags);
+    if (IsTextKind(kind)) {
+        out.Text16(text);
+    } else if (kind == kFieldDecimal) {
+        out.U64(RealBits(real));
+    } else {
+        out.U64(static_cast<uint64_t>(number64));
     }
+}
+
+std::vector<uint8_t> WriteSavedCopy(const SavedCopy& copy) {
+    ByteWriter out;
+    WriteSavedCopyOpening(out, copy.copyNumber, copy.copyFlags, copy.parentForm, copy.parentCopy, copy.title,
+                          copy.values.size());
+    for (const SavedValue& value : copy.values)
+        WriteSavedValue(out, value.number, value.kind, value.flags, value.number64, value.real, value.text);
     return std::move(out.Data());
 }
 

@@ -15,6 +15,10 @@ namespace tolvar::kit {
 
 class ByteWriter {
 public:
+    ByteWriter() = default;
+    // Writes into the room of bytes, emptied first.
+    explicit ByteWriter(std::vector<uint8_t> room) : bytes_(std::move(room)) { bytes_.clear(); }
+
     void U8(uint8_t value) { bytes_.push_back(value); }
     void U16(uint16_t value) { AppendLE16(bytes_, value); }
     void U32(uint32_t value) { AppendLE32(bytes_, value); }
@@ -33,6 +37,8 @@ public:
         U16(static_cast<uint16_t>(text.size()));
         Bytes(text);
     }
+    // Writes over the two bytes at offset at (a count known only once what it counts is down).
+    void PutU16(size_t at, uint16_t value) { WriteLE(&bytes_[at], value, 2); }
     size_t Size() const { return bytes_.size(); }
     std::vector<uint8_t>& Data() { return bytes_; }
 
@@ -109,6 +115,12 @@ constexpr uint16_t kCopyDataFormat = 1;
 constexpr uint16_t kMapFormat = 1;
 
 std::vector<uint8_t> WriteSavedCopy(const SavedCopy& copy);
+// The pieces of a copy record, for a writer that has no SavedCopy: the opening, up to and with
+// the count of values, then each value.
+void WriteSavedCopyOpening(ByteWriter& out, int copyNumber, uint32_t copyFlags, int parentForm, int parentCopy,
+                           std::string_view title, size_t valueCount);
+void WriteSavedValue(ByteWriter& out, int number, int kind, uint32_t flags, int64_t number64, double real,
+                     std::string_view text);
 // False when the bytes are not a whole, well-formed copy record (kinds are checked by callers).
 bool ReadSavedCopy(const uint8_t* data, size_t size, SavedCopy& copy);
 

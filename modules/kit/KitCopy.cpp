@@ -276,6 +276,10 @@ void KitField::SelectChoice(int index) {
     if (def_->kind == kFieldChoice && index >= -1 && index < GetChoiceCount()) number64_ = index;
 }
 
+void KitField::WriteSaved(ByteWriter& out) const {
+    WriteSavedValue(out, number_, def_->kind, flags_, number64_, real_, text_);
+}
+
 SavedValue KitField::Save() const {
     SavedValue value;
     value.number = number_;
@@ -379,30 +383,42 @@ bool KitCopy::HasData() const {
 }
 
 std::vector<uint8_t> KitCopy::Serialize() const {
-    SavedCopy saved;
-    saved.copyNumber = copyNumber_;
-    saved.copyFlags = flags_;
-    saved.parentForm = parentForm_;
-    saved.parentCopy = parentCopy_;
-    saved.title = title_;
+    std::vector<uint8_t> bytes;
+    SerializeInto(bytes);
+    return bytes;
+}
+
+void KitCopy::SerializeInto(std::vector<uint8_t>& bytes) const {
+    // Straight from the fields: the values are counted as they go down, and the count put in
+    // its place at the end.
+    ByteWriter out(std::move(bytes));
+    WriteSavedCopyOpening(out, copyNumber_, flags_, parentForm_, parentCopy_, title_, 0);
+    const size_t countAt = out.Size() - 2;
+    size_t count = 0;
     for (const KitField& field : fields_) {
-        if (field.IsSet() || field.GetFlags() != field.Def().flags) saved.values.push_back(field.Save());
+        if (!field.IsSet() && field.GetFlags() == field.Def().flags) continue;
+        field.WriteSaved(out);
+        ++count;
     }
-    return WriteSavedCopy(saved);
+    out.PutU16(countAt, static_cast<uint16_t>(count));
+    bytes = std::move(out.Data());
 }
 
 uint32_t KitCopy::GetDataSize() const {
-    measured_ = Serialize();
+    SerializeInto(measured_);
     return static_cast<uint32_t>(measured_.size());
 }
 
 void KitCopy::WriteData(uint8_t* buffer) const {
-    // Exactly the size measured last, which is the buffer's size.
-    std::vector<uint8_t> bytes = std::move(measured_);
+    // Exactly the size measured last, which is the buffer's size. The room stays for the next
+    // save.
+    if (!buffer) {
+        measured_.clear();
+        return;
+    }
+    if (measured_.empty()) SerializeInto(measured_);
+    std::copy(measured_.begin(), measured_.end(), buffer);
     measured_.clear();
-    if (!buffer) return;
-    if (bytes.empty()) bytes = Serialize();
-    std::copy(bytes.begin(), bytes.end(), buffer);
 }
 
 bool KitCopy::LoadData(const uint8_t* data, uint32_t size) {

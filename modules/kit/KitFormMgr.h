@@ -76,6 +76,8 @@ public:
     bool CalcMayWrite() const;
 
     SavedValue Save() const;
+    // The value as a copy record holds it (what Save gives, written).
+    void WriteSaved(ByteWriter& out) const;
     // Takes a saved value of the same kind; false when it does not fit the definition.
     bool Restore(const SavedValue& value);
     // Why Restore would refuse the value (kind, limits, choices); empty when it fits.
@@ -143,6 +145,7 @@ public:
     }
 
     std::vector<uint8_t> Serialize() const;
+    void SerializeInto(std::vector<uint8_t>& bytes) const;  // bytes' room is used again
     void SwitchOffGroup(int group, int exceptNumber);
 
 private:
@@ -156,7 +159,7 @@ private:
     std::vector<KitField> fields_;
     std::string loadProblem_;  // why the last LoadData refused its bytes
     // The bytes GetDataSize measured, which the WriteData after it hands over: a save asks for
-    // both, and each copy is serialised once.
+    // both, and each copy is serialised once, into the room the last save used.
     mutable std::vector<uint8_t> measured_;
 };
 

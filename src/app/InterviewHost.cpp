@@ -320,8 +320,13 @@ std::vector<SavedQuestion> InterviewHost::HistoryQuestions() const {
     return view_ ? view_->History().HistoryQuestions() : std::vector<SavedQuestion>{};
 }
 
-std::vector<NavigationEntry> InterviewHost::NavigationList() const {
-    return view_ ? view_->History().NavigationList() : std::vector<NavigationEntry>{};
+void InterviewHost::VisitHistoryQuestions(const std::function<void(const SavedQuestionView&)>& visit) const {
+    if (view_) view_->History().VisitHistoryQuestions(visit);
+}
+
+const std::vector<NavigationEntry>& InterviewHost::NavigationList() const {
+    static const std::vector<NavigationEntry> none;
+    return view_ ? view_->History().NavigationList() : none;
 }
 
 void InterviewHost::ClearHistory() {

@@ -101,7 +101,8 @@ public:
 
     // HistoryStore, forwarded to the view's navigator.
     std::vector<SavedQuestion> HistoryQuestions() const override;
-    std::vector<NavigationEntry> NavigationList() const override;
+    void VisitHistoryQuestions(const std::function<void(const SavedQuestionView&)>& visit) const override;
+    const std::vector<NavigationEntry>& NavigationList() const override;
     void ClearHistory() override;
     void RestoreQuestions(std::vector<SavedQuestion> questions) override;
     void RestoreNavigationList(std::vector<NavigationEntry> entries) override;

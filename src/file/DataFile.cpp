@@ -57,7 +57,7 @@ std::string CDataFile::NormalizeKey(std::string_view key) { return ToUpper1252(k
 uint32_t CDataFile::GetVersion() const { return ReadLE32(header_ + 100); }
 
 int CDataFile::FindIndex(std::string_view key) const {
-    auto it = firstByKey_.find(NormalizeKey(key));
+    auto it = IsUpper1252(key) ? firstByKey_.find(key) : firstByKey_.find(NormalizeKey(key));
     return it == firstByKey_.end() ? -1 : static_cast<int>(it->second);
 }
 
@@ -573,13 +573,19 @@ int CMemDataFile::CopyTo(const std::string& path) {
 
 int CMemDataFile::WriteRecord(std::string_view key, const void* bytes, uint32_t size) {
     if (!IsStorableKey(key) || (size > 0 && bytes == nullptr)) return 0;
-    std::string upper = NormalizeKey(key);
-    int existing;
-    while ((existing = FindIndex(upper)) >= 0) RemoveRecordAt(static_cast<size_t>(existing));
-    DataFileRecord record;
-    record.key = std::move(upper);
-    record.size = size;
     const auto* in = static_cast<const uint8_t*>(bytes);
+    DataFileRecord record;
+    record.key = NormalizeKey(key);
+    int existing;
+    while ((existing = FindIndex(record.key)) >= 0) {
+        // The room of the record replaced takes the new bytes, unless they are its own.
+        std::vector<uint8_t>& old = records_[static_cast<size_t>(existing)].bytes;
+        const bool own = size > 0 && !old.empty() && !std::less<const uint8_t*>()(in, old.data()) &&
+                         std::less<const uint8_t*>()(in, old.data() + old.size());
+        if (record.bytes.capacity() == 0 && !own) record.bytes = std::move(old);
+        RemoveRecordAt(static_cast<size_t>(existing));
+    }
+    record.size = size;
     record.bytes.assign(in, in + size);
     AppendRecord(std::move(record));
     return 1;

@@ -166,8 +166,14 @@ protected:
     bool holdsBytes_ = false;  // records carry their bytes (CMemDataFile)
 
 private:
+    // Keys are looked up as they are given when they are upper case already, with no copy.
+    struct KeyHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
+    };
+
     bool headerBad_ = false;  // the last LoadIndex failed in the header
-    std::unordered_map<std::string, size_t> firstByKey_;
+    std::unordered_map<std::string, size_t, KeyHash, std::equal_to<>> firstByKey_;
     bool hasDuplicateKeys_ = false;
 };
 

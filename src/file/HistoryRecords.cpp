@@ -22,25 +22,21 @@ struct NavigationFields {
     FormPosition formPos;
 };
 
-NavigationFields FieldsOf(const SavedQuestion& q) {
-    return {static_cast<int32_t>(q.treeNode), q.done, q.keep, q.stop, q.replaced, q.compiled, q.formPos};
+NavigationFields FieldsOf(const SavedQuestionView& q) {
+    return {q.treeNode, q.done, q.keep, q.stop, q.replaced, q.compiled, q.formPos};
 }
 
 NavigationFields FieldsOf(const NavigationEntry& e) {
     return {e.treeNode, e.done, e.keep, e.stop, e.replaced, e.compiled, e.formPos};
 }
 
+// Appends to the bytes it is given, so that a save can use the same room again.
 class Writer {
 public:
+    explicit Writer(std::vector<uint8_t>& out) : out_(out) {}
     void U8(uint8_t v) { out_.push_back(v); }
-    void U16(uint16_t v) {
-        U8(static_cast<uint8_t>(v));
-        U8(static_cast<uint8_t>(v >> 8));
-    }
-    void U32(uint32_t v) {
-        U16(static_cast<uint16_t>(v));
-        U16(static_cast<uint16_t>(v >> 16));
-    }
+    void U16(uint16_t v) { AppendLE16(out_, v); }
+    void U32(uint32_t v) { AppendLE32(out_, v); }
     void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
     // A text ends at its zero byte, so one held inside it would cut it short there.
     void Text(const std::string& text) {
@@ -64,10 +60,18 @@ public:
         for (bool flag : {f.done, f.keep, f.stop, f.replaced, f.compiled}) U32(flag ? 1 : 0);
         Position(f.formPos);
     }
-    std::vector<uint8_t> Take() { return std::move(out_); }
+    // One entry of "AppF03PtrArray".
+    void Question(const SavedQuestionView& q) {
+        out_.insert(out_.end(), kQuestionTag, kQuestionTag + sizeof kQuestionTag);
+        Navigation(FieldsOf(q));
+        for (const std::string* text : {&q.parent, &q.script, &q.name, &q.advisorScript, &q.form}) Text(*text);
+        List(q.setFields);
+        List(q.nextQuestions);
+        List(q.conditions);
+    }
 
 private:
-    std::vector<uint8_t> out_;
+    std::vector<uint8_t>& out_;
 };
 
 class Reader {
@@ -137,7 +141,7 @@ private:
     size_t at_ = 0;
 };
 
-bool IsAuditOrGlue(const SavedQuestion& q) {
+bool IsAuditOrGlue(const SavedQuestionView& q) {
     return q.script.compare(0, 3, "AD_") == 0 || q.name.find("AUDIT-GLUE") != std::string::npos;
 }
 
@@ -148,29 +152,47 @@ void MemHistoryStore::ClearHistory() {
     entries_.clear();
 }
 
-std::vector<SavedQuestion> QuestionsToKeep(std::vector<SavedQuestion> history, int maxHistory) {
-    std::vector<SavedQuestion> kept;
-    kept.reserve(history.size());
-    for (SavedQuestion& q : history)
-        if (!IsAuditOrGlue(q)) kept.push_back(std::move(q));
+SavedQuestionView ViewOf(const SavedQuestion& q) {
+    return {q.script,   q.name,     q.parent, q.advisorScript, q.form,     q.setFields, q.nextQuestions, q.conditions,
+            q.compiled, q.done,     q.keep,   q.stop,          q.replaced, q.formPos,   q.treeNode};
+}
+
+void HistoryStore::VisitHistoryQuestions(const std::function<void(const SavedQuestionView&)>& visit) const {
+    for (const SavedQuestion& q : HistoryQuestions()) visit(ViewOf(q));
+}
+
+void MemHistoryStore::VisitHistoryQuestions(const std::function<void(const SavedQuestionView&)>& visit) const {
+    for (const SavedQuestion& q : questions_) visit(ViewOf(q));
+}
+
+void EncodeSavedHistory(const HistoryStore& history, int maxHistory, std::vector<uint8_t>& out) {
+    out.clear();
+    Writer w(out);
+    // Where each kept question starts, and where the last one ends.
+    std::vector<size_t> starts;
+    history.VisitHistoryQuestions([&](const SavedQuestionView& q) {
+        if (IsAuditOrGlue(q)) return;
+        starts.push_back(out.size());
+        w.Question(q);
+    });
+    if (starts.empty()) return;
     const size_t limit = static_cast<size_t>(maxHistory < 1 ? 1 : maxHistory);
-    if (kept.size() > limit) kept.erase(kept.begin() + 1, kept.end() - static_cast<std::ptrdiff_t>(limit - 1));
-    return kept;
+    if (starts.size() > limit) {
+        // The first question and the most recent limit - 1 stay.
+        const size_t from = starts[1];
+        const size_t to = limit == 1 ? out.size() : starts[starts.size() - (limit - 1)];
+        out.erase(out.begin() + static_cast<std::ptrdiff_t>(from), out.begin() + static_cast<std::ptrdiff_t>(to));
+    }
+    w.U8(0);
 }
 
 std::vector<uint8_t> EncodeQuestionHistory(const std::vector<SavedQuestion>& questions) {
-    if (questions.empty()) return {};
-    Writer w;
-    for (const SavedQuestion& q : questions) {
-        for (char c : std::string_view(kQuestionTag, sizeof kQuestionTag)) w.U8(static_cast<uint8_t>(c));
-        w.Navigation(FieldsOf(q));
-        for (const std::string* text : {&q.parent, &q.script, &q.name, &q.advisorScript, &q.form}) w.Text(*text);
-        w.List(q.setFields);
-        w.List(q.nextQuestions);
-        w.List(q.conditions);
-    }
+    std::vector<uint8_t> out;
+    if (questions.empty()) return out;
+    Writer w(out);
+    for (const SavedQuestion& q : questions) w.Question(ViewOf(q));
     w.U8(0);
-    return w.Take();
+    return out;
 }
 
 std::optional<std::vector<SavedQuestion>> DecodeQuestionHistory(const std::vector<uint8_t>& bytes) {
@@ -206,7 +228,14 @@ std::optional<std::vector<SavedQuestion>> DecodeQuestionHistory(const std::vecto
 }
 
 std::vector<uint8_t> EncodeNavigationList(const std::vector<NavigationEntry>& entries) {
-    Writer w;
+    std::vector<uint8_t> out;
+    EncodeNavigationList(entries, out);
+    return out;
+}
+
+void EncodeNavigationList(const std::vector<NavigationEntry>& entries, std::vector<uint8_t>& out) {
+    out.clear();
+    Writer w(out);
     bool any = false;
     for (const NavigationEntry& e : entries) {
         switch (e.kind) {
@@ -239,9 +268,8 @@ std::vector<uint8_t> EncodeNavigationList(const std::vector<NavigationEntry>& en
                 break;
         }
     }
-    if (!any) return {};
+    if (!any) return;
     w.U8(0);
-    return w.Take();
 }
 
 std::optional<std::vector<NavigationEntry>> DecodeNavigationList(const std::vector<uint8_t>& bytes) {

@@ -39,6 +39,7 @@
 // refused whole: the history is then empty, and the return still opens.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -97,13 +98,38 @@ struct NavigationEntry {
     bool operator==(const NavigationEntry&) const = default;
 };
 
+// A question of the history read where its keeper holds it: what a save encodes of it, with
+// no copy made.
+struct SavedQuestionView {
+    const std::string& script;
+    const std::string& name;
+    const std::string& parent;
+    const std::string& advisorScript;
+    const std::string& form;
+    const std::vector<std::string>& setFields;
+    const std::vector<std::string>& nextQuestions;
+    const std::vector<std::string>& conditions;
+    bool compiled;
+    bool done;
+    bool keep;
+    bool stop;
+    bool replaced;
+    FormPosition formPos;
+    int32_t treeNode;
+};
+
+SavedQuestionView ViewOf(const SavedQuestion& question);
+
 // What the document needs of the interview history.
 class HistoryStore {
 public:
     virtual ~HistoryStore() = default;
     // The questions of the history, oldest first.
     virtual std::vector<SavedQuestion> HistoryQuestions() const = 0;
-    virtual std::vector<NavigationEntry> NavigationList() const = 0;
+    // Each question of the history, oldest first, read in place. The default reads a copy
+    // (HistoryQuestions); a keeper of many questions shows its own.
+    virtual void VisitHistoryQuestions(const std::function<void(const SavedQuestionView&)>& visit) const;
+    virtual const std::vector<NavigationEntry>& NavigationList() const = 0;
     // Empties both lists (a new or another return).
     virtual void ClearHistory() = 0;
     // Replaces the lists with those read from a return.
@@ -115,7 +141,8 @@ public:
 class MemHistoryStore : public HistoryStore {
 public:
     std::vector<SavedQuestion> HistoryQuestions() const override { return questions_; }
-    std::vector<NavigationEntry> NavigationList() const override { return entries_; }
+    void VisitHistoryQuestions(const std::function<void(const SavedQuestionView&)>& visit) const override;
+    const std::vector<NavigationEntry>& NavigationList() const override { return entries_; }
     void ClearHistory() override;
     void RestoreQuestions(std::vector<SavedQuestion> questions) override { questions_ = std::move(questions); }
     void RestoreNavigationList(std::vector<NavigationEntry> entries) override { entries_ = std::move(entries); }
@@ -128,18 +155,20 @@ private:
     std::vector<NavigationEntry> entries_;
 };
 
-// The questions a saved history keeps: audit questions ("AD_" scripts) and glue questions
-// (names holding "AUDIT-GLUE") are left out; of the rest, the first and the most recent
-// maxHistory - 1.
-std::vector<SavedQuestion> QuestionsToKeep(std::vector<SavedQuestion> history, int maxHistory);
+// "AppF03PtrArray" for the history a store holds, as a saved history keeps it: audit questions
+// ("AD_" scripts) and glue questions (names holding "AUDIT-GLUE") are left out; of the rest,
+// the first and the most recent maxHistory - 1. Written into out, whose room is used again;
+// out is empty when no question is kept.
+void EncodeSavedHistory(const HistoryStore& history, int maxHistory, std::vector<uint8_t>& out);
 
 // "AppF03PtrArray" for the questions as given; empty when there are none.
 std::vector<uint8_t> EncodeQuestionHistory(const std::vector<SavedQuestion>& questions);
 std::optional<std::vector<SavedQuestion>> DecodeQuestionHistory(const std::vector<uint8_t>& bytes);
 
 // "AppFinal03History"; entries of a kind without a layout are left out. Empty when no entry
-// is written.
+// is written. The second form writes into out, whose room is used again.
 std::vector<uint8_t> EncodeNavigationList(const std::vector<NavigationEntry>& entries);
+void EncodeNavigationList(const std::vector<NavigationEntry>& entries, std::vector<uint8_t>& out);
 std::optional<std::vector<NavigationEntry>> DecodeNavigationList(const std::vector<uint8_t>& bytes);
 
 }  // namespace tolvar

@@ -48,7 +48,7 @@ void ForgetExplorerSelection(Settings* settings) {
     for (const char* key : {"ExpMod", "ExpCat", "ExpForm", "ExpCopy", "ExpField"}) settings->Delete("DATA", key);
 }
 
-bool IsModuleRecordKind(const std::string& kind) {
+bool IsModuleRecordKind(std::string_view kind) {
     return kind == records::kModData || kind == records::kFormData || kind == records::kModMap ||
            kind == records::kFormMap;
 }
@@ -59,8 +59,21 @@ bool IsModuleRecordKind(const std::string& kind) {
 // Whether key is a record of module data ("MODDATA", "FORMDATA", "MODMAP", "FORMMAP") of a
 // loaded module.
 bool IsLoadedModuleRecord(const std::string& key, const ModuleSet& modules) {
-    if (!IsModuleRecordKind(ExtractWord(key, 1, '_'))) return false;
-    const std::string module = ExtractWord(key, 2, '_');
+    // The first two words split at "_"; a key without quotes splits in place.
+    std::string_view kind, module;
+    std::string quotedKind, quotedModule;
+    if (key.find('"') == std::string::npos) {
+        const std::string_view all(key);
+        const size_t first = all.find('_');
+        kind = all.substr(0, first);
+        if (first != std::string_view::npos) module = all.substr(first + 1, all.find('_', first + 1) - (first + 1));
+    } else {
+        quotedKind = ExtractWord(key, 1, '_');
+        quotedModule = ExtractWord(key, 2, '_');
+        kind = quotedKind;
+        module = quotedModule;
+    }
+    if (!IsModuleRecordKind(kind)) return false;
     for (int number = 1; number <= modules.GetModuleCount(); ++number)
         if (modules.GetModule(number)->GetName() == module) return true;
     return false;
@@ -150,6 +163,7 @@ bool TaxModule::SaveModuleData(CMemDataFile& file, const std::string& installedV
     if (!WriteBytes(file, ModuleRecordKey(records::kModMap, name_), ModuleMapOf(formMgr))) return false;
 
     std::vector<uint8_t> bytes;
+    std::string key;
     for (int form = 1; form <= formMgr.GetFormCount(); ++form) {
         const int copies = formMgr.GetCopyCount(form);
         if (copies == 0) continue;
@@ -157,13 +171,15 @@ bool TaxModule::SaveModuleData(CMemDataFile& file, const std::string& installedV
         bytes.assign(formMgr.GetFormMapSize(form), 0);
         if (!bytes.empty()) formMgr.WriteFormMap(form, bytes.data());
         if (!WriteBytes(file, ModuleRecordKey(records::kFormMap, name_, formName), bytes)) return false;
+        // Every copy's key is the form's, then "_" and its number.
+        const std::string copyKeys = ModuleRecordKey(records::kFormData, name_, formName) + "_";
         for (int ordinal = 1; ordinal <= copies; ++ordinal) {
             FormCopy* copy = formMgr.GetForm(form, ordinal);
             if (!copy) continue;
             bytes.assign(copy->GetDataSize(), 0);
             if (!bytes.empty()) copy->WriteData(bytes.data());
-            const std::string key = ModuleRecordKey(records::kFormData, name_, formName) + "_" +
-                                    std::to_string(copy->GetCopyNumber());
+            key.assign(copyKeys);
+            key += std::to_string(copy->GetCopyNumber());
             if (!WriteBytes(file, key, bytes)) return false;
         }
     }

@@ -474,17 +474,19 @@ bool CTaxDoc::StoreHistory() {
         settings_.WriteInt(kData, "MAXHISTORY", maxHistory);
     }
     // A history that is empty now must not come back from an older record on the next open.
-    std::vector<uint8_t> questions = EncodeQuestionHistory(QuestionsToKeep(history->HistoryQuestions(), maxHistory));
-    if (questions.empty()) {
+    // The records are encoded straight from the history, into room the last save used.
+    std::vector<uint8_t>& bytes = historyBytes_;
+    EncodeSavedHistory(*history, maxHistory, bytes);
+    if (bytes.empty()) {
         file_.DeleteRecord(records::kQuestionHistory);
-    } else if (file_.WriteRecord(records::kQuestionHistory, questions.data(), static_cast<uint32_t>(questions.size())) != 1) {
+    } else if (file_.WriteRecord(records::kQuestionHistory, bytes.data(), static_cast<uint32_t>(bytes.size())) != 1) {
         return false;
     }
-    std::vector<uint8_t> steps = EncodeNavigationList(history->NavigationList());
-    if (steps.empty()) {
+    EncodeNavigationList(history->NavigationList(), bytes);
+    if (bytes.empty()) {
         file_.DeleteRecord(records::kStepHistory);
     } else {
-        if (file_.WriteRecord(records::kStepHistory, steps.data(), static_cast<uint32_t>(steps.size())) != 1) return false;
+        if (file_.WriteRecord(records::kStepHistory, bytes.data(), static_cast<uint32_t>(bytes.size())) != 1) return false;
         settings_.WriteInt(kData, "LOADHISTORY", 1);
     }
     return true;

@@ -153,6 +153,9 @@ private:
     std::unique_ptr<FileLock> pendingLock_;  // a return being opened or saved under a new name
     std::string backupWarnedFor_;  // the return whose missing auto-backup copy was told
     ModuleSet::LoadInfo lastLoad_;
+    // The history records of the last save, encoded: the next save builds its own in the same
+    // room.
+    std::vector<uint8_t> historyBytes_;
 };
 
 }  // namespace tolvar

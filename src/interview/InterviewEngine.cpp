@@ -132,6 +132,13 @@ std::vector<SavedQuestion> InterviewEngine::HistoryQuestions() const {
     return questions;
 }
 
+void InterviewEngine::VisitHistoryQuestions(const std::function<void(const SavedQuestionView&)>& visit) const {
+    for (const auto& q : history_)
+        visit(SavedQuestionView{q->script, q->name, q->parent, q->advisorScript, q->form, q->setFields,
+                                q->nextQuestions, q->conditions, q->compiled, q->done, q->keep, q->stop, q->replaced,
+                                q->formPos, static_cast<int32_t>(q->treeNode)});
+}
+
 void InterviewEngine::RestoreNavigationList(std::vector<NavigationEntry> entries) {
     navigation_.Restore(std::move(entries));
 }

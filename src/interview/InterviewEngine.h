@@ -135,7 +135,8 @@ public:
     // HistoryStore, for the document: a new or opened return starts with an empty history (and
     // navigation list); an opened one then gets its saved lists back, the last question current.
     std::vector<SavedQuestion> HistoryQuestions() const override;
-    std::vector<NavigationEntry> NavigationList() const override { return navigation_.Entries(); }
+    void VisitHistoryQuestions(const std::function<void(const SavedQuestionView&)>& visit) const override;
+    const std::vector<NavigationEntry>& NavigationList() const override { return navigation_.Entries(); }
     void ClearHistory() override;
     void RestoreQuestions(std::vector<SavedQuestion> questions) override;
     void RestoreNavigationList(std::vector<NavigationEntry> entries) override;

@@ -43,8 +43,18 @@ char LowerChar1252(char ch) {
     }
 }
 
+bool IsUpper1252(std::string_view text) {
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x80 ? (c >= 'a' && c <= 'z') : UpperChar1252(ch) != ch) return false;
+    }
+    return true;
+}
+
 std::string ToUpper1252(std::string_view text) {
     std::string out(text);
+    // Keys and names are mostly upper case already.
+    if (IsUpper1252(text)) return out;
     for (char& c : out) c = UpperChar1252(c);
     return out;
 }

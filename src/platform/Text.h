@@ -10,6 +10,8 @@ namespace tolvar {
 char UpperChar1252(char c);
 char LowerChar1252(char c);
 std::string ToUpper1252(std::string_view text);
+// Whether ToUpper1252 would give text back unchanged.
+bool IsUpper1252(std::string_view text);
 std::string ToLower1252(std::string_view text);
 bool EqualsNoCase1252(std::string_view a, std::string_view b);
 bool StartsWithNoCase1252(std::string_view text, std::string_view prefix);
