@@ -6,6 +6,7 @@
 //   tolvar --first-frame         prints the monotonic clock once the first frame is drawn, quits
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFile>
 #include <QScreen>
 #include <QStackedWidget>
@@ -15,6 +16,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -76,23 +79,42 @@ bool LoadModulesAhead(int argc, char** argv) {
     return true;
 }
 
-// Work the first frame needs and the toolkit does not, done on a thread while the toolkit
-// starts: fontconfig's first use, which reads its configuration and the font caches (the
-// toolkit would do it when the first text is measured), and the bitmaps' decoding. Fontconfig
-// is the toolkit's own library, already loaded; without it there is nothing to do for it.
-std::thread WarmUp() {
-    using InitFn = int (*)();
-    auto init = reinterpret_cast<InitFn>(dlsym(RTLD_DEFAULT, "FcInit"));
-    return std::thread([init] {
-        if (init) init();
-        DecodeBitmapsAhead();
-    });
-}
+// Work the first frame needs and the toolkit does not, done beside the toolkit's own start:
+// fontconfig's first use, which reads its configuration and the font caches, the bitmaps'
+// decoding and, once the application object is there, the toolkit's list of the installed
+// fonts (the toolkit would do both when the first text is measured). Fontconfig is the
+// toolkit's own library, already loaded; without it there is nothing to do for it.
+class WarmUp {
+public:
+    std::function<void()> Work() {
+        return [ready = ready_] {
+            using InitFn = int (*)();
+            if (auto init = reinterpret_cast<InitFn>(dlsym(RTLD_DEFAULT, "FcInit"))) init();
+            DecodeBitmapsAhead();
+            if (ready.get()) QFontDatabase::families();
+        };
+    }
+    // Says whether the application object was made; the work waits for it.
+    void ApplicationMade(bool made) {
+        if (!told_) appReady_.set_value(made);
+        told_ = true;
+    }
 
+private:
+    std::promise<bool> appReady_;
+    std::shared_future<bool> ready_ = appReady_.get_future().share();
+    bool told_ = false;
+};
+
+// Before the application object goes, the start-up's threads are done.
 struct JoinAtEnd {
+    WarmUp& warmUp;
     std::thread& thread;
+    tolvar::ModuleSet& modules;
     ~JoinAtEnd() {
+        warmUp.ApplicationMade(false);
         if (thread.joinable()) thread.join();
+        modules.JoinLoader();
     }
 };
 
@@ -108,12 +130,17 @@ int main(int argc, char** argv) {
     }
 
     // Work of the start-up that needs no toolkit runs beside the toolkit's own start.
-    std::thread warmUp = WarmUp();
+    // The modules load on a thread of their own, which then warms up the rest; one thread, as
+    // more would only slow the toolkit's start down on a machine of two cores.
+    WarmUp warmUp;
     tolvar::ModuleSet modules;
-    if (LoadModulesAhead(argc, argv)) modules.StartLoading(tolvar::AppPaths::Defaults().ProgramDir());
+    std::thread warmUpThread;
+    if (LoadModulesAhead(argc, argv)) modules.StartLoading(tolvar::AppPaths::Defaults().ProgramDir(), warmUp.Work());
+    else warmUpThread = std::thread(warmUp.Work());
 
     QApplication qapp(argc, argv);
-    JoinAtEnd warmedUp{warmUp};
+    JoinAtEnd startedUp{warmUp, warmUpThread, modules};
+    warmUp.ApplicationMade(true);
     // The style Qt chose (the desktop's, or -style), made afresh under ours; the application
     // owns it.
     QApplication::setStyle(new ProgramStyle(QApplication::style()->name()));

@@ -24,25 +24,41 @@ thread_local const ModuleSet* tLoadingAhead = nullptr;
 
 }  // namespace
 
-ModuleSet::~ModuleSet() { UnloadModules(); }
-
-void ModuleSet::Settle() const {
-    if (tLoadingAhead != this && loader_.joinable()) loader_.join();
+ModuleSet::~ModuleSet() {
+    UnloadModules();
+    JoinLoader();
 }
 
-void ModuleSet::StartLoading(const std::filesystem::path& programDir) {
-    Settle();
+void ModuleSet::Settle() const {
+    if (tLoadingAhead != this && loaded_.valid()) loaded_.wait();
+}
+
+void ModuleSet::JoinLoader() {
+    if (loader_.joinable()) loader_.join();
+}
+
+void ModuleSet::StartLoading(const std::filesystem::path& programDir, std::function<void()> then) {
     UnloadModules();
+    JoinLoader();
     aheadDir_ = programDir;
     aheadPending_ = true;
     aheadLoaded_ = false;
     aheadReason_.clear();
-    loader_ = std::thread([this, programDir] {
+    std::promise<void> loaded;
+    loaded_ = loaded.get_future();
+    loader_ = std::thread([this, programDir, loaded = std::move(loaded), then = std::move(then)]() mutable {
         tLoadingAhead = this;
         try {
             aheadLoaded_ = LoadNow(programDir, &aheadReason_);
         } catch (const std::exception& e) {
             aheadReason_ = e.what();
+        }
+        tLoadingAhead = nullptr;
+        loaded.set_value();
+        try {
+            if (then) then();
+        } catch (...) {
+            // The caller's work is only ahead of its time: what it did not do is done when needed.
         }
     });
 }

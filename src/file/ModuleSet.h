@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,8 +38,12 @@ public:
     // Starts loading the modules of a program folder on a thread of its own, so that the
     // program's other start-up work goes on meanwhile. LoadModules for the same folder then
     // takes in the outcome (for another folder it loads afresh). Every other call of the set
-    // waits for the loading to end first.
-    void StartLoading(const std::filesystem::path& programDir);
+    // waits for the loading to end first. Once the modules are loaded, the thread goes on with
+    // then, other start-up work of the caller's that must not use the set; the set waits for it
+    // only when it loads again or goes.
+    void StartLoading(const std::filesystem::path& programDir, std::function<void()> then = {});
+    // Waits for the thread of StartLoading to end, its other work included.
+    void JoinLoader();
     // Unloads the states, last loaded first, then the federal module.
     void UnloadModules();
 
@@ -126,13 +132,13 @@ private:
     bool LoadNow(const std::filesystem::path& programDir, std::string* reason);
     void UnloadNow();
     // Waits for loading started ahead to end; on the loading thread itself (a module asking the
-    // set while it loads) there is nothing to wait for. Only the set's own thread touches the
-    // loading thread's handle.
+    // set while it loads) there is nothing to wait for.
     void Settle() const;
 
-    // Loading started ahead: the folder, and once it has ended, its outcome until LoadModules
-    // takes it in.
-    mutable std::thread loader_;
+    // Loading started ahead: its thread, which says when the modules are loaded; the folder;
+    // and once it has ended, its outcome until LoadModules takes it in.
+    std::thread loader_;
+    std::future<void> loaded_;
     std::filesystem::path aheadDir_;
     bool aheadPending_ = false;
     bool aheadLoaded_ = false;

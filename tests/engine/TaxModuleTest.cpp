@@ -185,13 +185,16 @@ TEST(TaxModuleLoad, LoadingAheadIsTakenInOrReplaced) {
     {
         SCOPED_TRACE("same folder");
         ModuleSet modules;
-        modules.StartLoading(dir.Path());
+        bool thenRan = false;
+        modules.StartLoading(dir.Path(), [&thenRan] { thenRan = true; });
         EXPECT_EQ(modules.GetModuleCount(), 3);  // waits for the loading
         std::string reason = "not cleared";
         ASSERT_TRUE(modules.LoadModules(dir.Path(), &reason));
         EXPECT_EQ(reason, "");
         EXPECT_EQ(fixture::TakeLog(), direct);  // loaded once, as a direct load does
         EXPECT_EQ(modules.GetModule(3)->GetName(), "NY");
+        modules.JoinLoader();
+        EXPECT_TRUE(thenRan);  // the caller's work goes on on the same thread
     }
     fixture::TakeLog();
     EXPECT_EQ(OpenDescriptorCount(), descriptors);
