@@ -17,16 +17,36 @@ std::filesystem::path ScriptLoader::FindScriptFile(const std::string& script) co
     const std::string fileName = script + ".ivs";
     fs::path exact = paths_.FindFile(fileName);
     if (!exact.empty()) return exact;
-    std::error_code ec;
+    const std::string upper = ToUpper1252(fileName);
     for (const fs::path& dir : {paths_.DataDir(), paths_.ProgramDir()}) {
         if (dir.empty()) continue;
-        for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-            if (EqualsNoCase1252(it->path().filename().string(), fileName) && it->is_regular_file(ec))
-                return it->path();
-        }
-        ec.clear();
+        const ScriptFolder* folder = ListScriptFolder(dir);
+        if (folder == nullptr) continue;
+        auto it = folder->byName.find(upper);
+        if (it != folder->byName.end()) return it->second;
     }
     return {};
+}
+
+const ScriptLoader::ScriptFolder* ScriptLoader::ListScriptFolder(const fs::path& dir) const {
+    const std::optional<FileStamp> stamp = StampOfFile(dir.string());
+    if (!stamp) {
+        scriptFolders_.erase(dir.string());
+        return nullptr;
+    }
+    auto [it, added] = scriptFolders_.try_emplace(dir.string());
+    ScriptFolder& folder = it->second;
+    if (!added && folder.stamp == *stamp) return &folder;
+    folder.stamp = *stamp;
+    folder.byName.clear();
+    std::error_code ec;
+    for (fs::directory_iterator entry(dir, ec), end; !ec && entry != end; entry.increment(ec)) {
+        const std::string name = entry->path().filename().string();
+        if (name.size() < 4 || !EqualsNoCase1252(std::string_view(name).substr(name.size() - 4), ".ivs")) continue;
+        std::error_code typeError;
+        if (entry->is_regular_file(typeError)) folder.byName.try_emplace(ToUpper1252(name), entry->path());
+    }
+    return &folder;
 }
 
 std::unique_ptr<ScriptQuestion> ScriptLoader::LoadQuestion(const std::string& script,

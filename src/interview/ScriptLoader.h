@@ -78,10 +78,20 @@ private:
     };
     const TextScript* ReadTextScript(const std::filesystem::path& file) const;
 
+    // A folder's ".ivs" files by upper-case name, listed again whenever the folder changes (a
+    // file added, removed or renamed): every page looks its script up, and reading the whole
+    // data folder, which holds the user's returns too, each time would slow every page down.
+    struct ScriptFolder {
+        FileStamp stamp;
+        std::unordered_map<std::string, std::filesystem::path> byName;
+    };
+    const ScriptFolder* ListScriptFolder(const std::filesystem::path& dir) const;
+
     AppPaths paths_;
     const ScriptModules* modules_;
     AuditChainWalk* auditWalk_ = nullptr;
     mutable std::map<std::string, TextScript> textScripts_;  // by file path
+    mutable std::map<std::string, ScriptFolder> scriptFolders_;  // by folder path
 };
 
 }  // namespace tolvar

@@ -431,6 +431,24 @@ TEST_F(ScriptLookup, TextFileWinsDataFolderFirstAnyCase) {
     EXPECT_EQ(q->script, "IV_USTEST");
 }
 
+// One loader over a session: a script file of any case that comes or goes in a folder is
+// seen at the next lookup.
+TEST_F(ScriptLookup, ScriptFilesAddedOrRemovedLaterAreSeen) {
+    const ScriptLoader loader = Loader();
+    auto q = loader.FindScriptQuestion("IV_USTest", "START");
+    ASSERT_TRUE(q);
+    EXPECT_TRUE(q->compiled);
+    const std::string file = (dataDir() / "Iv_UsTest.Ivs").string();
+    WriteText(file, "<Name>\nSTART\n<HelpID>\nadded\n");
+    q = loader.FindScriptQuestion("IV_USTest", "START");
+    ASSERT_TRUE(q);
+    EXPECT_EQ(q->helpId, "added");
+    std::filesystem::remove(file);
+    q = loader.FindScriptQuestion("IV_USTest", "START");
+    ASSERT_TRUE(q);
+    EXPECT_TRUE(q->compiled);
+}
+
 TEST_F(ScriptLookup, NothingFromAModuleThatIsNotLoaded) {
     WriteText((programDir() / "IV_CAState.ivs").string(), FixtureText("IV_CAState.ivs"));
     EXPECT_FALSE(Loader().FindScriptQuestion("IV_CAState", "Start"));
