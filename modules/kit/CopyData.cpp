@@ -39,15 +39,20 @@ void WriteSavedCopyOpening(ByteWriter& out, int copyNumber, uint32_t copyFlags, 
 
 void WriteSavedValue(ByteWriter& out, int number, int kind, uint32_t flags, int64_t number64, double real,
                      std::string_view text) {
-    out.U16(static_cast<uint16_t>(number));
-    out.U8(static_cast<uint8_t>(kind));
-    out.U32(flags);
+    // Number (2), kind (1), flags (4), then the value (8) or the text's length (2): put down in
+    // one piece, the text after it.
+    uint8_t fixed[15];
+    WriteLE(fixed, static_cast<uint16_t>(number), 2);
+    fixed[2] = static_cast<uint8_t>(kind);
+    WriteLE(fixed + 3, flags, 4);
     if (IsTextKind(kind)) {
-        out.Text16(text);
-    } else if (kind == kFieldDecimal) {
-        out.U64(RealBits(real));
+        text = text.substr(0, 65535);
+        WriteLE(fixed + 7, text.size(), 2);
+        out.Bytes(fixed, 9);
+        out.Bytes(text);
     } else {
-        out.U64(static_cast<uint64_t>(number64));
+        WriteLE(fixed + 7, kind == kFieldDecimal ? RealBits(real) : static_cast<uint64_t>(number64), 8);
+        out.Bytes(fixed, 15);
     }
 }
 

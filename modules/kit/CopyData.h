@@ -25,6 +25,7 @@ public:
     void I32(int32_t value) { U32(static_cast<uint32_t>(value)); }
     void U64(uint64_t value) { AppendLE(bytes_, value, 8); }
     void Bytes(std::string_view text) { bytes_.insert(bytes_.end(), text.begin(), text.end()); }
+    void Bytes(const uint8_t* bytes, size_t count) { bytes_.insert(bytes_.end(), bytes, bytes + count); }
     void Zeros(size_t count) { bytes_.insert(bytes_.end(), count, 0); }
     // Text with a 1-byte length; longer text is cut (names never come near it).
     void Text8(std::string_view text) {

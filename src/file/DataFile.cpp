@@ -42,8 +42,13 @@ void BuildHeader(std::vector<uint8_t>& out, uint32_t count, const std::string& n
 }  // namespace
 
 uint32_t DataFileChecksum(const uint8_t* bytes, size_t size) {
-    uint32_t sum = 0;
-    for (size_t pos = 0; pos + 4 <= size; pos += 4) sum += ReadLE32(bytes + pos);
+    // Four sums side by side (a sum mod 2^32 comes out the same in any order).
+    uint32_t sums[4] = {};
+    size_t pos = 0;
+    for (; pos + 16 <= size; pos += 16)
+        for (int i = 0; i < 4; ++i) sums[i] += ReadLE32(bytes + pos + 4 * static_cast<size_t>(i));
+    uint32_t sum = sums[0] + sums[1] + sums[2] + sums[3];
+    for (; pos + 4 <= size; pos += 4) sum += ReadLE32(bytes + pos);
     return sum;
 }
 
@@ -56,28 +61,84 @@ std::string CDataFile::NormalizeKey(std::string_view key) { return ToUpper1252(k
 
 uint32_t CDataFile::GetVersion() const { return ReadLE32(header_ + 100); }
 
+namespace {
+size_t KeyHash(std::string_view key) { return std::hash<std::string_view>{}(key); }
+}  // namespace
+
+int CDataFile::FindNormalKey(std::string_view key) const {
+    if (slots_.empty()) return -1;
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = KeyHash(key) & mask;; i = (i + 1) & mask) {
+        const uint32_t slot = slots_[i];
+        if (slot == kFreeSlot) return -1;
+        if (slot != kRemovedSlot && records_[slot - 1].key == key) return static_cast<int>(slot - 1);
+    }
+}
+
 int CDataFile::FindIndex(std::string_view key) const {
-    auto it = IsUpper1252(key) ? firstByKey_.find(key) : firstByKey_.find(NormalizeKey(key));
-    return it == firstByKey_.end() ? -1 : static_cast<int>(it->second);
+    return IsUpper1252(key) ? FindNormalKey(key) : FindNormalKey(NormalizeKey(key));
+}
+
+void CDataFile::PlaceInIndex(size_t position) {
+    const std::string& key = records_[position].key;
+    const size_t mask = slots_.size() - 1;
+    size_t place = slots_.size();
+    for (size_t i = KeyHash(key) & mask;; i = (i + 1) & mask) {
+        const uint32_t slot = slots_[i];
+        if (slot == kFreeSlot) {
+            if (place == slots_.size()) {
+                place = i;
+                ++usedSlots_;
+            }
+            break;
+        }
+        if (slot == kRemovedSlot) {
+            if (place == slots_.size()) place = i;
+        } else if (records_[slot - 1].key == key) {
+            hasDuplicateKeys_ = true;  // the earlier record stays the one found
+            return;
+        }
+    }
+    slots_[place] = static_cast<uint32_t>(position + 1);
+}
+
+void CDataFile::Reindex(size_t roomFor) {
+    size_t size = 64;
+    while (size < 2 * std::max(records_.size(), roomFor) + 2) size *= 2;
+    slots_.assign(size, kFreeSlot);
+    usedSlots_ = 0;
+    hasDuplicateKeys_ = false;
+    for (size_t position = 0; position < records_.size(); ++position) PlaceInIndex(position);
 }
 
 void CDataFile::AppendRecord(DataFileRecord record) {
-    auto [it, inserted] = firstByKey_.emplace(record.key, records_.size());
-    if (!inserted) hasDuplicateKeys_ = true;
     records_.push_back(std::move(record));
+    if (2 * (usedSlots_ + 1) > slots_.size()) Reindex();
+    else PlaceInIndex(records_.size() - 1);
 }
 
 void CDataFile::RemoveRecordAt(size_t position) {
-    std::string key = std::move(records_[position].key);
+    const uint32_t own = static_cast<uint32_t>(position + 1);
+    bool wasFound = false;
+    if (!slots_.empty()) {
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = KeyHash(records_[position].key) & mask; slots_[i] != kFreeSlot; i = (i + 1) & mask) {
+            if (slots_[i] == own) {
+                slots_[i] = kRemovedSlot;
+                wasFound = true;
+                break;
+            }
+        }
+    }
+    const std::string key = std::move(records_[position].key);
     records_.erase(records_.begin() + static_cast<std::ptrdiff_t>(position));
-    for (auto& [k, index] : firstByKey_)
-        if (index > position) --index;
-    firstByKey_.erase(key);
-    if (hasDuplicateKeys_) {
+    for (uint32_t& slot : slots_)
+        if (slot != kFreeSlot && slot != kRemovedSlot && slot > own) --slot;
+    if (wasFound && hasDuplicateKeys_) {
         // A file may hold the same key twice; the next one becomes the one found.
         for (size_t i = position; i < records_.size(); ++i)
             if (records_[i].key == key) {
-                firstByKey_.emplace(key, i);
+                PlaceInIndex(i);
                 break;
             }
     }
@@ -85,7 +146,8 @@ void CDataFile::RemoveRecordAt(size_t position) {
 
 void CDataFile::ClearRecords() {
     records_.clear();
-    firstByKey_.clear();
+    slots_.clear();
+    usedSlots_ = 0;
     hasDuplicateKeys_ = false;
 }
 
@@ -399,6 +461,7 @@ int CMemDataFile::LoadAll() {
 
 int CMemDataFile::Close(bool discard) {
     CDataFile::Close(discard);
+    if (discard) spare_.clear();
     std::memset(header_, 0, sizeof header_);
     note_.clear();
     return 1;
@@ -477,7 +540,7 @@ int CMemDataFile::SaveTo(const std::string* target) {
 
     // A target other than the stored path becomes the file's new home. Paths compare exactly:
     // "Return.ta3" and "RETURN.ta3" are two files here.
-    if (target && !target->empty() && FullPath(*target) != FullPath(path_)) path_ = *target;
+    if (target && !target->empty() && *target != path_ && FullPath(*target) != FullPath(path_)) path_ = *target;
 
     int result = 0;
     uint64_t total = 0;
@@ -575,18 +638,29 @@ int CMemDataFile::WriteRecord(std::string_view key, const void* bytes, uint32_t 
     if (!IsStorableKey(key) || (size > 0 && bytes == nullptr)) return 0;
     const auto* in = static_cast<const uint8_t*>(bytes);
     DataFileRecord record;
-    record.key = NormalizeKey(key);
+    if (!spare_.empty()) {
+        record = std::move(spare_.back());
+        spare_.pop_back();
+        record.offset = 0;
+    }
+    if (IsUpper1252(key)) record.key.assign(key);
+    else record.key = NormalizeKey(key);
+    bool written = false;
     int existing;
-    while ((existing = FindIndex(record.key)) >= 0) {
-        // The room of the record replaced takes the new bytes, unless they are its own.
+    while ((existing = FindNormalKey(record.key)) >= 0) {
         std::vector<uint8_t>& old = records_[static_cast<size_t>(existing)].bytes;
-        const bool own = size > 0 && !old.empty() && !std::less<const uint8_t*>()(in, old.data()) &&
-                         std::less<const uint8_t*>()(in, old.data() + old.size());
-        if (record.bytes.capacity() == 0 && !own) record.bytes = std::move(old);
+        const std::less<const uint8_t*> before;
+        if (!written && size > 0 && !before(in, old.data()) && before(in, old.data() + old.size())) {
+            // The replaced record's own bytes: copied before it goes.
+            record.bytes.assign(in, in + size);
+            written = true;
+        } else if (!written && record.bytes.capacity() < old.capacity()) {
+            record.bytes.swap(old);  // its room takes the new bytes
+        }
         RemoveRecordAt(static_cast<size_t>(existing));
     }
     record.size = size;
-    record.bytes.assign(in, in + size);
+    if (!written) record.bytes.assign(in, in + size);
     AppendRecord(std::move(record));
     return 1;
 }
@@ -600,19 +674,27 @@ int CMemDataFile::DeleteRecord(std::string_view key) {
 
 size_t CMemDataFile::DeleteRecordsIf(const std::function<bool(const std::string& key)>& doomed) {
     // Deleting one record at a time moves the rest of the list and renumbers the index each
-    // time; a return's module records are thousands.
+    // time; a return's module records are thousands. The records kept close up in place, and
+    // the index is built once.
+    constexpr size_t kMaxSpare = 16384;
     const size_t before = records_.size();
-    std::vector<DataFileRecord> kept;
-    kept.reserve(records_.size());
-    for (DataFileRecord& record : records_)
-        if (!doomed(record.key)) kept.push_back(std::move(record));
-    if (kept.size() == before) {
-        records_ = std::move(kept);
-        return 0;
+    const size_t firstSpare = spare_.size();
+    size_t kept = 0;
+    for (size_t i = 0; i < before; ++i) {
+        DataFileRecord& record = records_[i];
+        if (doomed(record.key)) {
+            if (spare_.size() < kMaxSpare) spare_.push_back(std::move(record));
+            continue;
+        }
+        if (kept != i) records_[kept] = std::move(record);
+        ++kept;
     }
-    ClearRecords();
-    for (DataFileRecord& record : kept) AppendRecord(std::move(record));
-    return before - records_.size();
+    if (kept == before) return 0;
+    std::reverse(spare_.begin() + static_cast<std::ptrdiff_t>(firstSpare), spare_.end());
+    records_.erase(records_.begin() + static_cast<std::ptrdiff_t>(kept), records_.end());
+    // Records deleted together are mostly written again (a save's module records).
+    Reindex(before);
+    return before - kept;
 }
 
 int CMemDataFile::CreateUnwritten(const std::string& path) {

@@ -25,7 +25,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/PosixFile.h"
@@ -143,6 +142,9 @@ public:
 
 protected:
     int FindIndex(std::string_view key) const;  // position of the first record under key, or -1
+    int FindNormalKey(std::string_view key) const;  // the same for a key already upper case
+    // The key index built anew over the records, in order, with room for at least roomFor.
+    void Reindex(size_t roomFor = 0);
     void AppendRecord(DataFileRecord record);
     void RemoveRecordAt(size_t position);
     void ClearRecords();
@@ -166,14 +168,16 @@ protected:
     bool holdsBytes_ = false;  // records carry their bytes (CMemDataFile)
 
 private:
-    // Keys are looked up as they are given when they are upper case already, with no copy.
-    struct KeyHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
-    };
+    // Records are found by key through open addressing over records_: a slot holds the
+    // position + 1 of the first record under a key, kFreeSlot, or kRemovedSlot where a record's
+    // slot was. Nothing is allocated per record, and an upper-case key is looked up as given.
+    static constexpr uint32_t kFreeSlot = 0;
+    static constexpr uint32_t kRemovedSlot = 0xFFFFFFFF;
+    void PlaceInIndex(size_t position);  // unless an earlier record has its key
 
     bool headerBad_ = false;  // the last LoadIndex failed in the header
-    std::unordered_map<std::string, size_t, KeyHash, std::equal_to<>> firstByKey_;
+    std::vector<uint32_t> slots_;  // a power of two in size, at most half of them used
+    size_t usedSlots_ = 0;         // slots not free
     bool hasDuplicateKeys_ = false;
 };
 
@@ -220,6 +224,10 @@ private:
     int SaveTo(const std::string* target);
     std::string backupProblem_;
     std::string BackupPathFor(const std::string& target) const;
+    // Records deleted together, kept so that the records written next take their room: a save
+    // deletes a return's module records and writes them again. The first deleted is taken
+    // first (at the back).
+    std::vector<DataFileRecord> spare_;
     // The bytes of the last save: kept, so that the next save of a return of the same size
     // needs no new memory (a large block freed at every save made the allocator hand its
     // memory back to the system and take it again).

@@ -40,8 +40,8 @@ public:
     void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
     // A text ends at its zero byte, so one held inside it would cut it short there.
     void Text(const std::string& text) {
-        out_.insert(out_.end(), text.begin(), text.begin() + static_cast<std::ptrdiff_t>(std::strlen(text.c_str())));
-        U8(0);
+        const char* c = text.c_str();
+        out_.insert(out_.end(), c, c + std::strlen(c) + 1);
     }
     void List(const std::vector<std::string>& texts) {
         for (const std::string& text : texts)
@@ -54,11 +54,21 @@ public:
         U16(p.copy);
         U16(p.field);
     }
+    // The block goes down in one piece.
     void Navigation(const NavigationFields& f) {
-        U32(kLayoutMark);
-        I32(f.treeNode);
-        for (bool flag : {f.done, f.keep, f.stop, f.replaced, f.compiled}) U32(flag ? 1 : 0);
-        Position(f.formPos);
+        uint8_t block[kNavigationBlockBytes];
+        WriteLE(block, kLayoutMark, 4);
+        WriteLE(block + 4, static_cast<uint32_t>(f.treeNode), 4);
+        size_t at = 8;
+        for (bool flag : {f.done, f.keep, f.stop, f.replaced, f.compiled}) {
+            WriteLE(block + at, flag ? 1 : 0, 4);
+            at += 4;
+        }
+        for (uint16_t n : {f.formPos.module, f.formPos.form, f.formPos.copy, f.formPos.field}) {
+            WriteLE(block + at, n, 2);
+            at += 2;
+        }
+        out_.insert(out_.end(), block, block + sizeof block);
     }
     // One entry of "AppF03PtrArray".
     void Question(const SavedQuestionView& q) {
