@@ -27,13 +27,18 @@ bool KnownKind(int kind) { return kind >= kFieldMoney && kind <= kFieldChoice; }
 
 void WriteSavedCopyOpening(ByteWriter& out, int copyNumber, uint32_t copyFlags, int parentForm, int parentCopy,
                            std::string_view title, size_t valueCount) {
-    out.Bytes("TVCD");
-    out.U16(kCopyDataFormat);
-    out.U16(static_cast<uint16_t>(copyNumber));
-    out.U32(copyFlags);
-    out.U16(static_cast<uint16_t>(parentForm));
-    out.U16(static_cast<uint16_t>(parentCopy));
-    out.Text16(title);
+    // "TVCD", format (2), copy number (2), flags (4), parent form (2), parent copy (2), the
+    // title's length (2): in one piece, then the title and the count of values.
+    title = title.substr(0, 65535);
+    uint8_t fixed[18] = {'T', 'V', 'C', 'D'};
+    WriteLE(fixed + 4, kCopyDataFormat, 2);
+    WriteLE(fixed + 6, static_cast<uint16_t>(copyNumber), 2);
+    WriteLE(fixed + 8, copyFlags, 4);
+    WriteLE(fixed + 12, static_cast<uint16_t>(parentForm), 2);
+    WriteLE(fixed + 14, static_cast<uint16_t>(parentCopy), 2);
+    WriteLE(fixed + 16, title.size(), 2);
+    out.Bytes(fixed, sizeof fixed);
+    out.Bytes(title);
     out.U16(static_cast<uint16_t>(valueCount));
 }
 

@@ -883,10 +883,6 @@ const char* KindWord(int kind) {
     return "";
 }
 
-bool IsTextKind(int kind) {
-    return kind == kFieldText || kind == kFieldSSN || kind == kFieldEIN || kind == kFieldPhone || kind == kFieldNoControl;
-}
-
 bool IsNumberKind(int kind) { return kind == kFieldMoney || kind == kFieldInteger || kind == kFieldDecimal; }
 
 }  // namespace tolvar::kit

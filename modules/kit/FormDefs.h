@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/FormMgr.h"
 #include "engine/Money.h"
 
 namespace tolvar::kit {
@@ -141,7 +142,10 @@ SharedDefs ParseFormDefsOnce(std::string_view text, std::string_view source);
 bool ParseWholeNumber(std::string_view text, long long& value);
 int KindFromWord(std::string_view word);
 const char* KindWord(int kind);
-bool IsTextKind(int kind);      // text, ssn, ein, phone, none
+// Text, ssn, ein, phone, none. Inline: a save asks it of every field of every copy.
+inline bool IsTextKind(int kind) {
+    return kind == kFieldText || kind == kFieldSSN || kind == kFieldEIN || kind == kFieldPhone || kind == kFieldNoControl;
+}
 bool IsNumberKind(int kind);    // money, integer, decimal
 
 }  // namespace tolvar::kit

@@ -546,23 +546,33 @@ SavedFormMap FormMapOf(const FormDef& form) {
 
 }  // namespace
 
-uint32_t KitFormMgr::GetModuleMapSize() { return static_cast<uint32_t>(WriteModuleMapBytes(ModuleMapOf(defs_)).size()); }
+const std::vector<uint8_t>& KitFormMgr::ModuleMapBytes() {
+    if (!moduleMap_) moduleMap_ = WriteModuleMapBytes(ModuleMapOf(defs_));
+    return *moduleMap_;
+}
+
+const std::vector<uint8_t>& KitFormMgr::FormMapBytes(int form) {
+    if (formMaps_.size() != defs_.forms.size()) formMaps_.assign(defs_.forms.size(), std::nullopt);
+    auto& bytes = formMaps_[static_cast<size_t>(form - 1)];
+    if (!bytes) bytes = WriteFormMapBytes(FormMapOf(*defs_.Form(form)));
+    return *bytes;
+}
+
+uint32_t KitFormMgr::GetModuleMapSize() { return static_cast<uint32_t>(ModuleMapBytes().size()); }
 
 void KitFormMgr::WriteModuleMap(uint8_t* buffer) {
     if (!buffer) return;
-    std::vector<uint8_t> bytes = WriteModuleMapBytes(ModuleMapOf(defs_));
+    const std::vector<uint8_t>& bytes = ModuleMapBytes();
     std::copy(bytes.begin(), bytes.end(), buffer);
 }
 
 uint32_t KitFormMgr::GetFormMapSize(int form) {
-    const FormDef* def = defs_.Form(form);
-    return def ? static_cast<uint32_t>(WriteFormMapBytes(FormMapOf(*def)).size()) : 0;
+    return defs_.Form(form) ? static_cast<uint32_t>(FormMapBytes(form).size()) : 0;
 }
 
 void KitFormMgr::WriteFormMap(int form, uint8_t* buffer) {
-    const FormDef* def = defs_.Form(form);
-    if (!def || !buffer) return;
-    std::vector<uint8_t> bytes = WriteFormMapBytes(FormMapOf(*def));
+    if (!defs_.Form(form) || !buffer) return;
+    const std::vector<uint8_t>& bytes = FormMapBytes(form);
     std::copy(bytes.begin(), bytes.end(), buffer);
 }
 

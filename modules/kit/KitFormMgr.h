@@ -314,6 +314,12 @@ private:
     std::vector<PendingLink> pendingLinks_;
     std::set<std::tuple<int, int, int>> detailed_;  // form, copy number, field number
     bool scanDetails_ = false;
+    // The module map and the forms' maps follow from the definitions alone: each is written
+    // once, when first asked for, and handed out again at every save.
+    const std::vector<uint8_t>& ModuleMapBytes();
+    const std::vector<uint8_t>& FormMapBytes(int form);  // form in range
+    std::optional<std::vector<uint8_t>> moduleMap_;
+    std::vector<std::optional<std::vector<uint8_t>>> formMaps_;
 };
 
 }  // namespace tolvar::kit
