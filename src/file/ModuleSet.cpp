@@ -30,7 +30,9 @@ ModuleSet::~ModuleSet() {
 }
 
 void ModuleSet::Settle() const {
-    if (tLoadingAhead != this && loaded_.valid()) loaded_.wait();
+    if (tLoadingAhead == this || !loaded_.valid()) return;
+    loaded_.wait();
+    loaded_ = {};  // once is enough: every later call goes straight on
 }
 
 void ModuleSet::JoinLoader() {

@@ -138,7 +138,7 @@ private:
     // Loading started ahead: its thread, which says when the modules are loaded; the folder;
     // and once it has ended, its outcome until LoadModules takes it in.
     std::thread loader_;
-    std::future<void> loaded_;
+    mutable std::future<void> loaded_;
     std::filesystem::path aheadDir_;
     bool aheadPending_ = false;
     bool aheadLoaded_ = false;
