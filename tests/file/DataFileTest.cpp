@@ -266,6 +266,47 @@ TEST(DataFileWrite, DeletingManyRecordsAtOnceKeepsTheRestAndTheirLookups) {
     EXPECT_EQ(bytes, Bytes("k"));
 }
 
+TEST(DataFileWrite, RecordsWrittenAgainAfterABulkDeleteAreAllFoundAndSavedInTheOrderWritten) {
+    // What a save does to a return, many times over: the module records deleted together and
+    // written again, larger or smaller, beside records replaced one at a time (one of them from
+    // its own bytes), with lower-case keys among them.
+    CMemDataFile file;
+    std::vector<RawRecord> model;  // the records as they must stand, in order
+    auto write = [&](const std::string& key, const std::vector<uint8_t>& bytes) {
+        ASSERT_EQ(file.WriteRecord(key, bytes.data(), static_cast<uint32_t>(bytes.size())), 1);
+        const std::string upper = CDataFile::NormalizeKey(key);
+        std::erase_if(model, [&](const RawRecord& r) { return r.key == upper; });
+        model.push_back({upper, bytes});
+    };
+    for (int i = 0; i < 300; ++i) write((i % 2 ? "MOD_" : "keep_") + std::to_string(i), Pattern(static_cast<size_t>(i % 37), 1));
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(file.DeleteRecordsIf([](const std::string& key) { return key.rfind("MOD_", 0) == 0; }), 150u);
+        std::erase_if(model, [](const RawRecord& r) { return r.key.rfind("MOD_", 0) == 0; });
+        write("KEEP_10", Pattern(5, 9));
+        for (int i = 1; i < 300; i += 2) write("mod_" + std::to_string(i), Pattern(static_cast<size_t>((i * (round + 3)) % 53), 2));
+    }
+    const std::vector<uint8_t> own = file.Records()[3].bytes;
+    ASSERT_EQ(file.WriteRecord(file.Records()[3].key, file.Records()[3].bytes.data(), static_cast<uint32_t>(own.size())), 1);
+    model.push_back(model[3]);
+    model.erase(model.begin() + 3);
+    for (const char* key : {"keep_4", "MOD_7", "KEEP_298"}) {
+        ASSERT_EQ(file.DeleteRecord(key), 1) << key;
+        std::erase_if(model, [&](const RawRecord& r) { return r.key == CDataFile::NormalizeKey(key); });
+        EXPECT_FALSE(file.HasRecord(key));
+    }
+
+    ASSERT_EQ(file.GetRecordCount(), static_cast<int>(model.size()));
+    std::vector<uint8_t> bytes;
+    for (const RawRecord& record : model) {
+        ASSERT_TRUE(file.ReadRecordBytes(record.key, bytes)) << record.key;
+        EXPECT_EQ(bytes, record.bytes) << record.key;
+    }
+    EXPECT_EQ(model.back().bytes, own);
+    TempDir dir;
+    ASSERT_EQ(file.Save(dir.File("rewritten.ta3")), 1);
+    EXPECT_EQ(ReadBytes(dir.File("rewritten.ta3")), BuildRawFile({20, "", model}));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Damaged files
 

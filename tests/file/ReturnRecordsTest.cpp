@@ -72,6 +72,38 @@ TEST(ReturnRecords, HistoryRecordsCutShortAnywhereAreRefusedWhole) {
     EXPECT_TRUE(EncodeNavigationList({NavigationEntry{.kind = 16}}).empty());
 }
 
+TEST(ReturnRecords, SavedHistoryIsTheFirstAndMostRecentQuestionsWithoutAuditOrGlue) {
+    // Ten questions: 3 comes from an audit script and 6 is a glue question.
+    MemHistoryStore store;
+    for (int i = 0; i < 10; ++i) {
+        SavedQuestion q;
+        q.script = i == 3 ? "AD_USChecks" : "IV_USInterview";
+        q.name = i == 6 ? "Q6-AUDIT-GLUE" : "Q" + std::to_string(i);
+        q.setFields = {"USF1040.PECTP,CURRENTCOPY," + std::to_string(i)};
+        q.conditions = {"TRUE Q" + std::to_string(i + 1)};
+        q.treeNode = i;
+        store.Questions().push_back(q);
+    }
+    const struct {
+        int maxHistory;
+        std::vector<int> kept;
+    } cases[] = {
+        {0, {0}}, {1, {0}}, {2, {0, 9}}, {4, {0, 7, 8, 9}}, {8, {0, 1, 2, 4, 5, 7, 8, 9}}, {50, {0, 1, 2, 4, 5, 7, 8, 9}},
+    };
+    std::vector<uint8_t> saved;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.maxHistory);
+        std::vector<SavedQuestion> kept;
+        for (int i : c.kept) kept.push_back(store.Questions()[static_cast<size_t>(i)]);
+        EncodeSavedHistory(store, c.maxHistory, saved);
+        EXPECT_EQ(saved, EncodeQuestionHistory(kept));
+    }
+    // Nothing but audit and glue questions: nothing to write.
+    store.Questions() = {store.Questions()[3], store.Questions()[6]};
+    EncodeSavedHistory(store, 200, saved);
+    EXPECT_TRUE(saved.empty());
+}
+
 TEST(ReturnRecords, ProfileValuesAreFoundBySectionAndKeyInAnyCase) {
     TempDir dir;
     const std::string path = dir.File("Tolvar03.ini");

@@ -43,6 +43,18 @@ TEST_F(InterviewWalk, BranchIntoAnotherScriptClimbsBackToTheReturnPointsNextQues
     EXPECT_EQ(owner_.ended, 0);
 }
 
+TEST_F(InterviewWalk, TheSavedHistoryIsEncodedFromTheQuestionsWhereTheNavigatorKeepsThem) {
+    ASSERT_TRUE(engine_->StartScript("IV_USNav_Parent"));
+    ASSERT_TRUE(engine_->Continue());
+    ASSERT_TRUE(engine_->Continue());
+    ASSERT_EQ(HistoryNames(), (Names{"Parent", "Next"}));
+    // Read in place or copied out, the questions encode to the same record.
+    std::vector<uint8_t> saved;
+    EncodeSavedHistory(*engine_, 200, saved);
+    EXPECT_EQ(saved, EncodeQuestionHistory(engine_->HistoryQuestions()));
+    EXPECT_EQ(DecodeQuestionHistory(saved), engine_->HistoryQuestions());
+}
+
 TEST_F(InterviewWalk, BackFromTheQuestionAfterADroppedOneGoesToItsParentAndUndoesItsAssignments) {
     ASSERT_TRUE(engine_->StartScript("IV_USNav_Parent"));
     ASSERT_TRUE(engine_->Continue());
