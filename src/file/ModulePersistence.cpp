@@ -59,21 +59,8 @@ bool IsModuleRecordKind(std::string_view kind) {
 // Whether key is a record of module data ("MODDATA", "FORMDATA", "MODMAP", "FORMMAP") of a
 // loaded module.
 bool IsLoadedModuleRecord(const std::string& key, const ModuleSet& modules) {
-    // The first two words split at "_"; a key without quotes splits in place.
-    std::string_view kind, module;
-    std::string quotedKind, quotedModule;
-    if (key.find('"') == std::string::npos) {
-        const std::string_view all(key);
-        const size_t first = all.find('_');
-        kind = all.substr(0, first);
-        if (first != std::string_view::npos) module = all.substr(first + 1, all.find('_', first + 1) - (first + 1));
-    } else {
-        quotedKind = ExtractWord(key, 1, '_');
-        quotedModule = ExtractWord(key, 2, '_');
-        kind = quotedKind;
-        module = quotedModule;
-    }
-    if (!IsModuleRecordKind(kind)) return false;
+    if (!IsModuleRecordKind(ExtractWord(key, 1, '_'))) return false;
+    const std::string module = ExtractWord(key, 2, '_');
     for (int number = 1; number <= modules.GetModuleCount(); ++number)
         if (modules.GetModule(number)->GetName() == module) return true;
     return false;

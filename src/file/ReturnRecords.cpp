@@ -14,6 +14,17 @@ namespace tolvar {
 std::string ExtractWord(std::string_view text, int n, char separator) {
     if (n < 1) return {};
     const bool spaces = separator == ' ';
+    if (!spaces && text.find('"') == std::string_view::npos) {
+        // Nothing quoted: the word lies between separators as it stands (record keys, at
+        // every save).
+        size_t start = 0;
+        for (int word = 1; word < n; ++word) {
+            const size_t next = text.find(separator, start);
+            if (next == std::string_view::npos) return {};
+            start = next + 1;
+        }
+        return std::string(text.substr(start, text.find(separator, start) - start));
+    }
     size_t at = 0;
     if (spaces) {
         while (at < text.size() && text[at] == ' ') ++at;

@@ -26,6 +26,8 @@ TEST(ReturnRecords, ExtractWordSplitsQuotedRunsAndKeys) {
         {"FORMDATA_FEDERAL_USW2_3", 3, '_', "USW2"},
         {"A__B", 2, '_', ""},
         {"A__B", 3, '_', "B"},
+        {"A_B", 3, '_', ""},
+        {"A_", 2, '_', ""},
         {"\"A_B\"_C", 1, '_', "A_B"},
         {"", 1, ' ', ""},
         {"word", 0, ' ', ""},
